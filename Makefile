@@ -1,0 +1,38 @@
+# ぽろエディタ: every target first installs what is missing (scripts/setup.sh is idempotent).
+export CCACHE_DIR ?= $(HOME)/.cache/poro-ccache
+export CCACHE_BASEDIR := $(CURDIR)
+JOBS ?= $(shell nproc)
+CMAKE_GEN := -G Ninja
+
+.PHONY: run test bench setup build-debug build-release build-bench clean format
+
+setup:
+	@scripts/setup.sh
+
+build-release: setup
+	@cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPORO_BUILD_TESTS=OFF >/dev/null
+	@cmake --build build/release -j $(JOBS)
+
+run: build-release
+	./build/release/PoroEditor
+
+build-debug: setup
+	@cmake -S . -B build/debug $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPORO_SANITIZE=ON >/dev/null
+	@cmake --build build/debug -j $(JOBS)
+
+test: build-debug
+	cd build/debug && ctest --output-on-failure -j $(JOBS)
+
+build-bench:
+	@scripts/setup.sh --bench
+	@cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DPORO_BUILD_TESTS=OFF -DPORO_BUILD_BENCH=ON >/dev/null
+	@cmake --build build/bench -j $(JOBS)
+
+bench: build-bench
+	bench/run.sh build/bench
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, tests and benchmarks need, only when missing.
+# Idempotent: on a machine that has everything it only runs one dpkg-query.
+set -euo pipefail
+want=(cmake g++ ninja-build ccache pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
+      libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic xvfb xauth)
+if [ "${1:-}" = "--bench" ]; then
+  want+=(ripgrep lua5.4 vim hyperfine time)
+fi
+missing=()
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${want[@]}" 2>/dev/null | awk '$4=="installed"{print $1}' || true)
+for p in "${want[@]}"; do
+  grep -qx "$p" <<<"$installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "setup: installing ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq || true
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
