@@ -12,7 +12,9 @@
 namespace poro {
 namespace {
 
-constexpr bool IsLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool IsLead(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 // The tables are built once from glibc's CP932 converter. Decoding is a flat array over
 // every 16-bit code; encoding is a hash map from the characters that occurred.

@@ -9,7 +9,8 @@ namespace {
 
 std::string Bytes(std::initializer_list<unsigned> bytes) {
   std::string s;
-  for (unsigned b : bytes) s.push_back(static_cast<char>(b));
+  for (unsigned b : bytes)
+    s.push_back(static_cast<char>(b));
   return s;
 }
 
@@ -97,7 +98,8 @@ TEST(Cp932Codec, EncodingIsStrict) {
   EXPECT_FALSE(Cp932::EncodeUtf32(U"a\U0001F600").has_value());
   EXPECT_FALSE(Cp932::EncodeUtf8("\xFF\xFE").has_value());  // malformed UTF-8
   EXPECT_FALSE(Cp932::EncodeUtf8("\xE3\x81").has_value());  // truncated sequence
-  EXPECT_EQ(Cp932::EncodeUtf8("abc日本語"), Bytes({'a', 'b', 'c', 0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA}));
+  EXPECT_EQ(Cp932::EncodeUtf8("abc日本語"),
+            Bytes({'a', 'b', 'c', 0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA}));
   EXPECT_EQ(Cp932::EncodeUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 

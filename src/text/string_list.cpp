@@ -1,0 +1,474 @@
+#include "text/string_list.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace poro {
+namespace {
+
+constexpr std::size_t kAppendChunkSize = 1 << 20;
+// Texts at least this long get a chunk of their own instead of sharing an append chunk.
+constexpr std::size_t kOwnChunkThreshold = kAppendChunkSize / 4;
+// Blocks smaller than this are copied into append chunks rather than adopted.
+constexpr std::size_t kAdoptThreshold = 64 * 1024;
+constexpr std::size_t kMaxChunk = 0xFFFFFFFFu;
+
+std::string IndexMessage(std::int64_t index) {
+  return "リストのインデックスが範囲を超えています (" + std::to_string(index) + ")";
+}
+
+}  // namespace
+
+EStringListError::EStringListError(std::int64_t index)
+    : std::out_of_range(IndexMessage(index)), index_(index) {}
+
+TheStringList::TheStringList() = default;
+
+TheStringList::~TheStringList() {
+  OnChange = nullptr;
+  OnChanging = nullptr;
+}
+
+void TheStringList::CheckIndex(std::int64_t index) const {
+  if (index < 0 || index >= count_) throw EStringListError(index);
+}
+
+void TheStringList::SetUpdateState(bool updating) {
+  if (updating) {
+    Changing();
+    ++own_update_count_;
+  } else {
+    if (own_update_count_ > 0) --own_update_count_;
+    Changed();
+  }
+}
+
+void TheStringList::Changed() {
+  if (own_update_count_ == 0 && OnChange) OnChange(*this);
+}
+
+void TheStringList::Changing() {
+  if (own_update_count_ == 0 && OnChanging) OnChanging(*this);
+}
+
+// ---- text storage ----
+
+std::uint32_t TheStringList::NewChunk(std::size_t size) {
+  Chunk c;
+  c.data.assign(size, '\0');
+  if (!free_chunks_.empty()) {
+    std::uint32_t id = free_chunks_.back();
+    free_chunks_.pop_back();
+    chunks_[id] = std::move(c);
+    return id;
+  }
+  if (chunks_.size() >= kNoChunk) throw std::length_error("too many text chunks");
+  chunks_.push_back(std::move(c));
+  return static_cast<std::uint32_t>(chunks_.size() - 1);
+}
+
+TheStringList::Item TheStringList::StoreText(std::string_view s) {
+  Item item{kNoChunk, 0, 0, 0, 0};
+  if (s.empty()) return item;
+  if (s.size() > kMaxChunk) throw std::length_error("row too long");
+  std::uint32_t id;
+  if (s.size() >= kOwnChunkThreshold) {
+    id = NewChunk(s.size());
+  } else {
+    if (append_chunk_ == kNoChunk ||
+        chunks_[append_chunk_].data.size() - chunks_[append_chunk_].used < s.size()) {
+      std::uint32_t old = append_chunk_;
+      append_chunk_ = NewChunk(kAppendChunkSize);
+      if (old != kNoChunk && chunks_[old].refs == 0) {
+        dead_bytes_ -= std::min(dead_bytes_, chunks_[old].used);
+        chunks_[old] = Chunk{};
+        free_chunks_.push_back(old);
+      }
+    }
+    id = append_chunk_;
+  }
+  Chunk& c = chunks_[id];
+  std::memcpy(c.data.data() + c.used, s.data(), s.size());
+  item.chunk = id;
+  item.offset = static_cast<std::uint32_t>(c.used);
+  item.length = static_cast<std::uint32_t>(s.size());
+  c.used += s.size();
+  ++c.refs;
+  live_bytes_ += s.size();
+  return item;
+}
+
+void TheStringList::AddRef(const Item& item) {
+  if (item.chunk == kNoChunk) return;
+  ++chunks_[item.chunk].refs;
+  live_bytes_ += item.length;
+}
+
+void TheStringList::ReleaseText(Item& item) {
+  if (item.chunk == kNoChunk) return;
+  Chunk& c = chunks_[item.chunk];
+  live_bytes_ -= item.length;
+  if (--c.refs == 0 && item.chunk != append_chunk_) {
+    // The whole chunk is free; its other dead bytes go with it.
+    std::size_t held = c.used;
+    dead_bytes_ -=
+        std::min(dead_bytes_, held - std::min(held, static_cast<std::size_t>(item.length)));
+    chunks_[item.chunk] = Chunk{};
+    free_chunks_.push_back(item.chunk);
+  } else {
+    dead_bytes_ += item.length;
+  }
+  item.chunk = kNoChunk;
+  item.offset = item.length = 0;
+}
+
+void TheStringList::MaybeCompact() {
+  // Chunks kept alive by a few rows hold dead text; copy the live text once that waste exceeds
+  // the live text (and a floor), so the cost stays proportional to the edits that made it.
+  if (dead_bytes_ < std::max<std::size_t>(live_bytes_, 64u << 20)) return;
+  std::vector<Chunk> old = std::move(chunks_);
+  chunks_.clear();
+  free_chunks_.clear();
+  append_chunk_ = kNoChunk;
+  live_bytes_ = dead_bytes_ = 0;
+  for (std::int64_t i = 0; i < count_; ++i) {
+    Item& it = At(i);
+    if (it.chunk == kNoChunk) continue;
+    std::string_view text(old[it.chunk].data.data() + it.offset, it.length);
+    Item fresh = StoreText(text);
+    it.chunk = fresh.chunk;
+    it.offset = fresh.offset;
+  }
+}
+
+// ---- the slot array with its gap ----
+
+void TheStringList::MoveGap(std::size_t to) {
+  if (to == gap_start_ || gap_len_ == 0) {
+    gap_start_ = to;
+    return;
+  }
+  Item* base = items_.data();
+  if (to < gap_start_) {
+    std::memmove(base + to + gap_len_, base + to, (gap_start_ - to) * sizeof(Item));
+  } else {
+    std::memmove(base + gap_start_, base + gap_start_ + gap_len_, (to - gap_start_) * sizeof(Item));
+  }
+  gap_start_ = to;
+}
+
+void TheStringList::MakeRoom(std::size_t extra) {
+  if (gap_len_ >= extra) return;
+  std::size_t cap = items_.size();
+  std::size_t delta = cap > 64 ? cap / 4 : cap > 8 ? 16 : 4;
+  std::size_t new_cap = std::max(cap + delta, static_cast<std::size_t>(count_) + extra);
+  SetCapacity(static_cast<std::int64_t>(new_cap));
+}
+
+void TheStringList::SetCapacity(std::int64_t capacity) {
+  const auto cap = static_cast<std::size_t>(std::max<std::int64_t>(capacity, count_));
+  std::vector<Item> fresh(cap);
+  const auto n = static_cast<std::size_t>(count_);
+  std::size_t tail = n - gap_start_;
+  if (n > 0) {
+    std::memcpy(fresh.data(), items_.data(), gap_start_ * sizeof(Item));
+    std::memcpy(fresh.data() + cap - tail, items_.data() + gap_start_ + gap_len_,
+                tail * sizeof(Item));
+  }
+  items_ = std::move(fresh);
+  gap_len_ = cap - n;
+}
+
+void TheStringList::ShiftSideTables(std::int64_t from, std::int64_t delta) {
+  for (auto* table : {&row_data_}) {
+    if (table->empty()) continue;
+    std::map<std::int64_t, std::int32_t> moved;
+    for (auto it = table->lower_bound(from); it != table->end();) {
+      moved.emplace(it->first + delta, it->second);
+      it = table->erase(it);
+    }
+    table->merge(moved);
+  }
+  if (!custom_str_.empty()) {
+    std::map<std::int64_t, std::string> moved;
+    for (auto it = custom_str_.lower_bound(from); it != custom_str_.end();) {
+      moved.emplace(it->first + delta, std::move(it->second));
+      it = custom_str_.erase(it);
+    }
+    custom_str_.merge(moved);
+  }
+}
+
+void TheStringList::EraseSideTables(std::int64_t from, std::int64_t count) {
+  if (!row_data_.empty())
+    row_data_.erase(row_data_.lower_bound(from), row_data_.lower_bound(from + count));
+  if (!custom_str_.empty()) {
+    custom_str_.erase(custom_str_.lower_bound(from), custom_str_.lower_bound(from + count));
+  }
+}
+
+// ---- TStrings ----
+
+std::string_view TheStringList::GetView(std::int64_t index) const {
+  CheckIndex(index);
+  const Item& it = At(index);
+  if (it.chunk == kNoChunk) return {};
+  return {chunks_[it.chunk].data.data() + it.offset, it.length};
+}
+
+std::string TheStringList::Get(std::int64_t index) const {
+  return std::string(GetView(index));
+}
+
+void TheStringList::Put(std::int64_t index, std::string_view s) {
+  CheckIndex(index);
+  Changing();
+  Item fresh = StoreText(s);  // before the release: s may lie in this list's own storage
+  Item& it = At(index);
+  ReleaseText(it);
+  it.chunk = fresh.chunk;
+  it.offset = fresh.offset;
+  it.length = fresh.length;
+  MaybeCompact();
+  Changed();
+}
+
+void TheStringList::Insert(std::int64_t index, std::string_view s) {
+  if (index < 0 || index > count_) throw EStringListError(index);
+  Changing();
+  Item fresh = StoreText(s);
+  MakeRoom(1);
+  MoveGap(static_cast<std::size_t>(index));
+  items_[gap_start_] = fresh;
+  ++gap_start_;
+  --gap_len_;
+  ++count_;
+  ShiftSideTables(index, 1);
+  Changed();
+}
+
+std::int64_t TheStringList::Add(std::string_view s) {
+  const std::int64_t index = count_;
+  Insert(index, s);
+  return index;
+}
+
+void TheStringList::InsertBlock(std::int64_t index, std::string block,
+                                std::span<const TRowSlice> rows) {
+  if (index < 0 || index > count_) throw EStringListError(index);
+  for (const TRowSlice& r : rows) {
+    if (r.Offset > block.size() || r.Length > block.size() - r.Offset) {
+      throw std::invalid_argument("row slice outside its block");
+    }
+  }
+  if (rows.empty()) return;
+  Changing();
+  MakeRoom(rows.size());
+  std::uint32_t id = kNoChunk;
+  if (block.size() >= kAdoptThreshold && block.size() <= kMaxChunk) {
+    id = NewChunk(0);
+    Chunk& c = chunks_[id];
+    c.used = block.size();
+    c.data = std::move(block);  // adopted, not copied
+  }
+  MoveGap(static_cast<std::size_t>(index));
+  std::size_t dead = id == kNoChunk ? 0 : chunks_[id].data.size();
+  for (const TRowSlice& r : rows) {
+    Item item{kNoChunk, 0, 0, static_cast<std::uint32_t>(r.Attribute & 0x3), 0};
+    if (r.Length > 0) {
+      if (id != kNoChunk) {
+        item.chunk = id;
+        item.offset = static_cast<std::uint32_t>(r.Offset);
+        item.length = static_cast<std::uint32_t>(r.Length);
+        ++chunks_[id].refs;
+        live_bytes_ += r.Length;
+        dead -= std::min(dead, static_cast<std::size_t>(r.Length));
+      } else {
+        Item stored = StoreText(std::string_view(block).substr(static_cast<size_t>(r.Offset),
+                                                               static_cast<size_t>(r.Length)));
+        item.chunk = stored.chunk;
+        item.offset = stored.offset;
+        item.length = stored.length;
+      }
+    }
+    items_[gap_start_++] = item;
+    --gap_len_;
+  }
+  if (id != kNoChunk) {
+    if (chunks_[id].refs == 0) {
+      chunks_[id] = Chunk{};
+      free_chunks_.push_back(id);
+    } else {
+      dead_bytes_ += dead;  // line breaks between the rows
+    }
+  }
+  count_ += static_cast<std::int64_t>(rows.size());
+  ShiftSideTables(index, static_cast<std::int64_t>(rows.size()));
+  // The shift above moved the new rows' own (empty) entries too; nothing to clear.
+  Changed();
+}
+
+void TheStringList::Delete(std::int64_t index) {
+  CheckIndex(index);
+  DeleteRange(index, 1);
+}
+
+void TheStringList::DeleteRange(std::int64_t index, std::int64_t count) {
+  if (count <= 0) return;
+  CheckIndex(index);
+  CheckIndex(index + count - 1);
+  Changing();
+  MoveGap(static_cast<std::size_t>(index));
+  for (std::int64_t k = 0; k < count; ++k)
+    ReleaseText(items_[gap_start_ + gap_len_ + static_cast<std::size_t>(k)]);
+  gap_len_ += static_cast<std::size_t>(count);
+  count_ -= count;
+  EraseSideTables(index, count);
+  ShiftSideTables(index + count, -count);
+  MaybeCompact();
+  Changed();
+}
+
+void TheStringList::Exchange(std::int64_t index1, std::int64_t index2) {
+  CheckIndex(index1);
+  CheckIndex(index2);
+  Changing();
+  std::swap(At(index1), At(index2));
+  auto swap_entry = [&](auto& table) {
+    auto a = table.extract(index1);
+    auto b = table.extract(index2);
+    if (a) {
+      a.key() = index2;
+      table.insert(std::move(a));
+    }
+    if (b) {
+      b.key() = index1;
+      table.insert(std::move(b));
+    }
+  };
+  swap_entry(row_data_);
+  swap_entry(custom_str_);
+  Changed();
+}
+
+void TheStringList::Clear() {
+  if (count_ == 0) return;
+  Changing();
+  items_.clear();
+  items_.shrink_to_fit();
+  gap_start_ = gap_len_ = 0;
+  count_ = 0;
+  chunks_.clear();
+  free_chunks_.clear();
+  append_chunk_ = kNoChunk;
+  live_bytes_ = dead_bytes_ = 0;
+  custom_str_.clear();
+  row_data_.clear();
+  Changed();
+}
+
+// ---- item accessors ----
+
+std::int32_t TheStringList::GetRowData(std::int64_t index) const {
+  CheckIndex(index);
+  auto it = row_data_.find(index);
+  return it == row_data_.end() ? 0 : it->second;
+}
+
+void TheStringList::SetRowData(std::int64_t index, std::int32_t value) {
+  CheckIndex(index);
+  if (value == 0) {
+    row_data_.erase(index);
+  } else {
+    row_data_[index] = value;
+  }
+}
+
+std::string TheStringList::GetCustomStr(std::int64_t index) const {
+  CheckIndex(index);
+  auto it = custom_str_.find(index);
+  return it == custom_str_.end() ? std::string() : it->second;
+}
+
+void TheStringList::SetCustomStr(std::int64_t index, std::string_view value) {
+  CheckIndex(index);
+  if (value.empty()) {
+    custom_str_.erase(index);
+  } else {
+    custom_str_[index] = std::string(value);
+  }
+}
+
+std::uint32_t TheStringList::GetRowFlags(std::int64_t index) const {
+  CheckIndex(index);
+  return At(index).flags;
+}
+
+void TheStringList::SetRowFlags(std::int64_t index, std::uint32_t value) {
+  CheckIndex(index);
+  At(index).flags = value;
+}
+
+std::uint32_t TheStringList::GetRowFlags2(std::int64_t index) const {
+  CheckIndex(index);
+  return At(index).flags2;
+}
+
+void TheStringList::SetRowFlags2(std::int64_t index, std::uint32_t value) {
+  CheckIndex(index);
+  At(index).flags2 = value;
+}
+
+std::size_t TheStringList::MemoryUsage() const {
+  std::size_t bytes = items_.capacity() * sizeof(Item) + chunks_.capacity() * sizeof(Chunk);
+  for (const Chunk& c : chunks_)
+    bytes += c.data.capacity();
+  bytes += row_data_.size() * 48;
+  for (const auto& [k, v] : custom_str_)
+    bytes += 48 + v.capacity();
+  return bytes;
+}
+
+// ---- TRowAttributeStringList ----
+
+void TRowAttributeStringList::GetRowAttributeData(std::int64_t index,
+                                                  TRowAttributeData& data) const {
+  const std::uint32_t f = GetRowFlags(index);
+  const std::uint32_t f2 = GetRowFlags2(index);
+  data.RowAttribute = static_cast<std::uint8_t>(f & 0x3);
+  data.PrevRowAttribute = static_cast<std::uint8_t>((f >> 2) & 0x3);
+  data.BracketIndex = static_cast<std::int32_t>((f >> 4) & 0xF) - 2;
+  data.CustomInt1 = static_cast<std::int32_t>((f >> 8) & 0xFF);
+  data.WrappedByte = static_cast<std::int32_t>((f >> 16) & 0xFF);
+  data.CustomInt2 = static_cast<std::int32_t>((f >> 24) & 0xFF);
+  data.WrappedToken = static_cast<std::uint8_t>(f2 & 0xFF);
+  data.CustomByte = static_cast<std::uint8_t>((f2 >> 8) & 0xFF);
+  data.CustomStr = GetCustomStr(index);
+}
+
+void TRowAttributeStringList::PutRowAttributeData(std::int64_t index,
+                                                  const TRowAttributeData& data) {
+  const std::uint32_t f = GetRowFlags(index);
+  const std::uint32_t f2 = GetRowFlags2(index);
+  std::uint32_t nf = (f & 0x3) | (static_cast<std::uint32_t>(data.PrevRowAttribute & 0x3) << 2) |
+                     (static_cast<std::uint32_t>((data.BracketIndex + 2) & 0xF) << 4) |
+                     (static_cast<std::uint32_t>(data.CustomInt1 & 0xFF) << 8) |
+                     (static_cast<std::uint32_t>(data.WrappedByte & 0xFF) << 16) |
+                     (static_cast<std::uint32_t>(data.CustomInt2 & 0xFF) << 24);
+  std::uint32_t nf2 =
+      (f2 & 0xFFFF0000u) | data.WrappedToken | (static_cast<std::uint32_t>(data.CustomByte) << 8);
+  SetRowFlags(index, nf);
+  SetRowFlags2(index, nf2);
+  SetCustomStr(index, data.CustomStr);
+}
+
+void CopyRow(const TheStringList& source, std::int64_t source_index, TheStringList& dest,
+             std::int64_t dest_index) {
+  dest.Put(dest_index, source.GetView(source_index));
+  dest.SetRowFlags(dest_index, source.GetRowFlags(source_index));
+  dest.SetRowFlags2(dest_index, source.GetRowFlags2(source_index));
+  dest.SetRowData(dest_index, source.GetRowData(source_index));
+  dest.SetCustomStr(dest_index, source.GetCustomStr(source_index));
+}
+
+}  // namespace poro

@@ -1,0 +1,201 @@
+#pragma once
+// Row lists: an indexed list of row strings where every row also carries packed bit fields
+// (row attribute, parser state, row marks), a free integer and a parser state string.
+//
+// Built for documents of millions of rows: row text lives in large shared chunks, a row is a
+// 20-byte slot in one array with a gap at the last edit, and the rarely used parser string and
+// free integer live in side tables.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/strings.h"
+
+namespace poro {
+
+enum TRowAttribute : std::uint8_t { raCrlf = 0, raWrapped = 1, raEof = 2, raInvalid = 3 };
+
+// One row's parser state, as moved between a row list and a parser.
+struct TRowAttributeData {
+  std::uint8_t RowAttribute = raCrlf;
+  std::uint8_t PrevRowAttribute = raCrlf;
+  std::int32_t BracketIndex = -2;  // -2 not parsed, -1 none, 0..13
+  std::int32_t CustomInt1 = 0;
+  std::int32_t WrappedByte = 0;
+  std::int32_t CustomInt2 = 0;
+  std::uint8_t WrappedToken = 0;
+  std::uint8_t CustomByte = 0;
+  std::string CustomStr;
+
+  bool operator==(const TRowAttributeData&) const = default;
+};
+
+// A row of a bulk insertion: a slice of the block being inserted, and how the row ends.
+struct TRowSlice {
+  std::uint64_t Offset;
+  std::uint64_t Length;
+  std::uint8_t Attribute;
+};
+
+class TheStringList : public TStrings {
+ public:
+  TheStringList();
+  ~TheStringList() override;
+  TheStringList(const TheStringList&) = delete;
+  TheStringList& operator=(const TheStringList&) = delete;
+
+  std::function<void(TheStringList&)> OnChange;
+  std::function<void(TheStringList&)> OnChanging;
+
+  // TStrings
+  std::string Get(std::int64_t index) const override;
+  void Put(std::int64_t index, std::string_view s) override;
+  std::int64_t GetCount() const override { return count_; }
+  void Insert(std::int64_t index, std::string_view s) override;
+  void Delete(std::int64_t index) override;
+  void Clear() override;
+  std::int64_t Add(std::string_view s) override;
+
+  // The row text without a copy; valid until the row list changes.
+  std::string_view GetView(std::int64_t index) const;
+  std::int64_t GetCapacity() const { return static_cast<std::int64_t>(items_.size()); }
+  void SetCapacity(std::int64_t capacity);
+  void Exchange(std::int64_t index1, std::int64_t index2);
+
+  // Bulk operations: one Changing/Changed pair each.
+  // Inserts rows that are slices of `block` before `index`; the block becomes shared storage.
+  void InsertBlock(std::int64_t index, std::string block, std::span<const TRowSlice> rows);
+  // Deletes `count` rows from `index`.
+  void DeleteRange(std::int64_t index, std::int64_t count);
+
+  // Item accessors; they check the index and fire no events.
+  std::int32_t GetRowData(std::int64_t index) const;
+  void SetRowData(std::int64_t index, std::int32_t value);
+  std::string GetCustomStr(std::int64_t index) const;
+  void SetCustomStr(std::int64_t index, std::string_view value);
+  std::uint32_t GetRowFlags(std::int64_t index) const;
+  void SetRowFlags(std::int64_t index, std::uint32_t value);
+  std::uint32_t GetRowFlags2(std::int64_t index) const;
+  void SetRowFlags2(std::int64_t index, std::uint32_t value);
+
+  // Bytes held by the list: slots, text chunks and side tables.
+  std::size_t MemoryUsage() const;
+
+ protected:
+  void SetUpdateState(bool updating) override;
+  virtual void Changed();
+  virtual void Changing();
+
+  void CheckIndex(std::int64_t index) const;
+
+ private:
+#pragma pack(push, 4)
+  struct Item {
+    std::uint32_t chunk;  // kNoChunk for an empty row
+    std::uint32_t offset;
+    std::uint32_t length;
+    std::uint32_t flags;
+    std::uint32_t flags2;
+  };
+#pragma pack(pop)
+  static_assert(sizeof(Item) == 20);
+
+  struct Chunk {
+    std::string data;       // never short, so moving a chunk keeps its bytes in place
+    std::size_t used = 0;   // bytes handed out
+    std::int64_t refs = 0;  // rows whose text lies here
+  };
+
+  static constexpr std::uint32_t kNoChunk = 0xFFFFFFFFu;
+
+  std::size_t Phys(std::int64_t index) const {
+    const auto i = static_cast<std::size_t>(index);
+    return i < gap_start_ ? i : i + gap_len_;
+  }
+  Item& At(std::int64_t index) {
+    return items_[Phys(index)];
+  }
+  const Item& At(std::int64_t index) const {
+    return items_[Phys(index)];
+  }
+
+  void MoveGap(std::size_t to);
+  void MakeRoom(std::size_t extra);  // grows so the gap holds `extra` slots
+  Item StoreText(std::string_view s);
+  void ReleaseText(Item& item);
+  void AddRef(const Item& item);
+  std::uint32_t NewChunk(std::size_t size);
+  void MaybeCompact();
+  void ShiftSideTables(std::int64_t from, std::int64_t delta);
+  void EraseSideTables(std::int64_t from, std::int64_t count);
+
+  std::vector<Item> items_;
+  std::size_t gap_start_ = 0;
+  std::size_t gap_len_ = 0;
+  std::int64_t count_ = 0;
+  int own_update_count_ = 0;
+
+  std::vector<Chunk> chunks_;
+  std::vector<std::uint32_t> free_chunks_;
+  std::uint32_t append_chunk_ = kNoChunk;
+  std::size_t live_bytes_ = 0;
+  std::size_t dead_bytes_ = 0;
+
+  std::map<std::int64_t, std::string> custom_str_;
+  std::map<std::int64_t, std::int32_t> row_data_;
+};
+
+class TRowAttributeStringList : public TheStringList {
+ public:
+  int GetRowAttribute(std::int64_t index) const { return GetRowFlags(index) & 0x3; }
+  void SetRowAttribute(std::int64_t index, int value) { SetBits(index, 0, 2, value); }
+  int GetPrevRowAttribute(std::int64_t index) const { return (GetRowFlags(index) >> 2) & 0x3; }
+  void SetPrevRowAttribute(std::int64_t index, int value) { SetBits(index, 2, 2, value); }
+  int GetBracketIndex(std::int64_t index) const {
+    return static_cast<int>((GetRowFlags(index) >> 4) & 0xF) - 2;
+  }
+  void SetBracketIndex(std::int64_t index, int value) { SetBits(index, 4, 4, value + 2); }
+  int GetCustomInt1(std::int64_t index) const { return (GetRowFlags(index) >> 8) & 0xFF; }
+  void SetCustomInt1(std::int64_t index, int value) { SetBits(index, 8, 8, value); }
+  int GetWrappedByte(std::int64_t index) const { return (GetRowFlags(index) >> 16) & 0xFF; }
+  void SetWrappedByte(std::int64_t index, int value) { SetBits(index, 16, 8, value); }
+  int GetCustomInt2(std::int64_t index) const { return (GetRowFlags(index) >> 24) & 0xFF; }
+  void SetCustomInt2(std::int64_t index, int value) { SetBits(index, 24, 8, value); }
+  int GetWrappedToken(std::int64_t index) const { return GetRowFlags2(index) & 0xFF; }
+  void SetWrappedToken(std::int64_t index, int value) { SetBits2(index, 0, 8, value); }
+  int GetCustomByte(std::int64_t index) const { return (GetRowFlags2(index) >> 8) & 0xFF; }
+  void SetCustomByte(std::int64_t index, int value) { SetBits2(index, 8, 8, value); }
+  std::uint16_t GetRowMarks(std::int64_t index) const {
+    return static_cast<std::uint16_t>(GetRowFlags2(index) >> 16);
+  }
+  void SetRowMarks(std::int64_t index, std::uint16_t value) { SetBits2(index, 16, 16, value); }
+
+  void GetRowAttributeData(std::int64_t index, TRowAttributeData& data) const;
+  // Writes everything but RowAttribute: a row's ending belongs to the text, not to the parser.
+  void PutRowAttributeData(std::int64_t index, const TRowAttributeData& data);
+
+ private:
+  void SetBits(std::int64_t index, int shift, int width, int value) {
+    const std::uint32_t mask = ((1u << width) - 1) << shift;
+    SetRowFlags(index, (GetRowFlags(index) & ~mask) |
+                           ((static_cast<std::uint32_t>(value) << shift) & mask));
+  }
+  void SetBits2(std::int64_t index, int shift, int width, std::uint32_t value) {
+    const std::uint32_t mask = width == 32 ? ~0u : ((1u << width) - 1) << shift;
+    SetRowFlags2(index, (GetRowFlags2(index) & ~mask) | ((value << shift) & mask));
+  }
+};
+
+class TEditorStringList : public TRowAttributeStringList {};
+
+// Copies a row's text, flags, free integer and parser string.
+void CopyRow(const TheStringList& source, std::int64_t source_index, TheStringList& dest,
+             std::int64_t dest_index);
+
+}  // namespace poro

@@ -1,0 +1,283 @@
+#include "text/string_list.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace poro {
+namespace {
+
+struct EventCounter {
+  int changing = 0;
+  int changed = 0;
+  void Attach(TheStringList& list) {
+    list.OnChanging = [this](TheStringList&) { ++changing; };
+    list.OnChange = [this](TheStringList&) { ++changed; };
+  }
+};
+
+TEST(StringList, IndexErrorsCarryTheIndexAndLeaveTheListAlone) {
+  TEditorStringList list;
+  list.Add("a");
+  try {
+    list.Get(5);
+    FAIL();
+  } catch (const EStringListError& e) {
+    EXPECT_STREQ(e.what(), "リストのインデックスが範囲を超えています (5)");
+    EXPECT_EQ(e.Index(), 5);
+  }
+  EXPECT_THROW(list.Put(1, "x"), EStringListError);
+  EXPECT_THROW(list.Delete(-1), EStringListError);
+  EXPECT_THROW(list.Insert(2, "x"), EStringListError);
+  EXPECT_THROW(list.SetRowFlags(1, 0), EStringListError);
+  EXPECT_THROW(list.Exchange(0, 1), EStringListError);
+  EXPECT_NO_THROW(list.Insert(1, "b"));
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Get(0), "a");
+}
+
+TEST(StringList, BitFieldsKeepTheirNeighbours) {
+  TEditorStringList list;
+  list.Add("row");
+  list.SetRowFlags(0, 0xFFFFFFFFu);
+  list.SetRowAttribute(0, raEof);
+  EXPECT_EQ(list.GetRowFlags(0), 0xFFFFFFFEu);
+  list.SetBracketIndex(0, -1);
+  EXPECT_EQ((list.GetRowFlags(0) >> 4) & 0xF, 1u);
+  EXPECT_EQ(list.GetBracketIndex(0), -1);
+  list.SetBracketIndex(0, -2);
+  EXPECT_EQ((list.GetRowFlags(0) >> 4) & 0xF, 0u);
+  list.SetBracketIndex(0, 13);
+  EXPECT_EQ(list.GetBracketIndex(0), 13);
+  list.SetCustomInt1(0, 0x1234);  // keeps the low 8 bits
+  EXPECT_EQ(list.GetCustomInt1(0), 0x34);
+  list.SetRowFlags2(0, 0x0000ABCDu);
+  list.SetRowMarks(0, 0x8001);
+  EXPECT_EQ(list.GetRowFlags2(0), 0x8001ABCDu);
+  EXPECT_EQ(list.GetRowMarks(0), 0x8001);
+  list.SetWrappedToken(0, 26);
+  list.SetCustomByte(0, 7);
+  EXPECT_EQ(list.GetRowFlags2(0), 0x8001071Au);
+}
+
+TEST(StringList, RowAttributeDataRoundTripsAndNeverWritesTheRowEnding) {
+  TEditorStringList list;
+  list.Add("x");
+  list.SetRowAttribute(0, raWrapped);
+  list.SetRowMarks(0, 0x0204);
+  TRowAttributeData d;
+  d.RowAttribute = raEof;
+  d.PrevRowAttribute = raWrapped;
+  d.BracketIndex = 5;
+  d.CustomInt1 = 300;  // truncated to 44
+  d.WrappedByte = 3;
+  d.CustomInt2 = 9;
+  d.WrappedToken = 21;
+  d.CustomByte = 8;
+  d.CustomStr = "state";
+  list.PutRowAttributeData(0, d);
+  TRowAttributeData back;
+  list.GetRowAttributeData(0, back);
+  EXPECT_EQ(back.RowAttribute, raWrapped);
+  EXPECT_EQ(back.PrevRowAttribute, raWrapped);
+  EXPECT_EQ(back.BracketIndex, 5);
+  EXPECT_EQ(back.CustomInt1, 44);
+  EXPECT_EQ(back.WrappedByte, 3);
+  EXPECT_EQ(back.CustomInt2, 9);
+  EXPECT_EQ(back.WrappedToken, 21);
+  EXPECT_EQ(back.CustomByte, 8);
+  EXPECT_EQ(back.CustomStr, "state");
+  EXPECT_EQ(list.GetRowMarks(0), 0x0204);
+}
+
+TEST(StringList, PutKeepsEverythingButTheText) {
+  TEditorStringList list;
+  list.Add("old");
+  list.SetRowFlags(0, 0x12345678);
+  list.SetRowFlags2(0, 0x9ABCDEF0);
+  list.SetRowData(0, 42);
+  list.SetCustomStr(0, "cs");
+  list.Put(0, "new text");
+  EXPECT_EQ(list.Get(0), "new text");
+  EXPECT_EQ(list.GetRowFlags(0), 0x12345678u);
+  EXPECT_EQ(list.GetRowFlags2(0), 0x9ABCDEF0u);
+  EXPECT_EQ(list.GetRowData(0), 42);
+  EXPECT_EQ(list.GetCustomStr(0), "cs");
+}
+
+TEST(StringList, SideTablesFollowInsertDeleteAndExchange) {
+  TEditorStringList list;
+  for (const char* s : {"a", "b", "c", "d"})
+    list.Add(s);
+  list.SetCustomStr(2, "C");
+  list.SetRowData(3, 4);
+  list.Insert(1, "new");  // a b→ c moves to 3, d to 4
+  EXPECT_EQ(list.GetCustomStr(3), "C");
+  EXPECT_EQ(list.GetRowData(4), 4);
+  EXPECT_EQ(list.GetCustomStr(1), "");
+  list.Delete(3);  // c and its string go
+  EXPECT_EQ(list.Get(3), "d");
+  EXPECT_EQ(list.GetRowData(3), 4);
+  EXPECT_EQ(list.GetCustomStr(3), "");
+  list.Exchange(0, 3);
+  EXPECT_EQ(list.Get(0), "d");
+  EXPECT_EQ(list.GetRowData(0), 4);
+  EXPECT_EQ(list.GetRowData(3), 0);
+}
+
+TEST(StringList, EventsAndUpdateBrackets) {
+  TEditorStringList list;
+  EventCounter ev;
+  ev.Attach(list);
+  list.Clear();  // empty: no events
+  EXPECT_EQ(ev.changing + ev.changed, 0);
+  list.BeginUpdate();
+  for (int i = 0; i < 10; ++i)
+    list.Add("x");
+  list.Put(3, "y");
+  list.Delete(0);
+  list.EndUpdate();
+  EXPECT_EQ(ev.changing, 1);
+  EXPECT_EQ(ev.changed, 1);
+  list.EndUpdate();  // stray: ignored, and notifications still work afterwards
+  list.Add("z");
+  EXPECT_EQ(ev.changing, 2);
+  EXPECT_EQ(ev.changed, 2);
+  list.SetRowFlags(0, 1);  // item accessors fire nothing
+  EXPECT_EQ(ev.changed, 2);
+}
+
+TEST(StringList, CapacityGrowsByTheStatedSteps) {
+  struct Case {
+    std::int64_t from, to;
+  };
+  for (const Case c : {Case{0, 4}, Case{8, 12}, Case{9, 25}, Case{64, 80}, Case{100, 125}}) {
+    TEditorStringList list;
+    list.SetCapacity(c.from);
+    for (std::int64_t i = 0; i < c.from; ++i)
+      list.Add("r");
+    EXPECT_EQ(list.GetCapacity(), c.from);
+    list.Add("one more");
+    EXPECT_EQ(list.GetCapacity(), c.to) << c.from;
+  }
+  TEditorStringList list;
+  for (int i = 0; i < 100; ++i)
+    list.Add("r");
+  auto cap = list.GetCapacity();
+  list.Delete(0);
+  EXPECT_EQ(list.GetCapacity(), cap);  // deleting never shrinks
+  list.Clear();
+  EXPECT_EQ(list.GetCapacity(), 0);
+}
+
+// The list against a plain vector under random edits, including texts taken from the list
+// itself and bulk operations.
+TEST(StringList, RandomEditsMatchAPlainVector) {
+  std::mt19937 rng(12345);
+  TEditorStringList list;
+  std::vector<std::string> model;
+  std::vector<std::uint32_t> flags;
+  auto rand_text = [&] {
+    std::string s(rng() % 12, '\0');
+    for (char& ch : s)
+      ch = static_cast<char>(rng() % 256);
+    if (rng() % 50 == 0) s.assign(300000, 'L');  // a row that gets a chunk of its own
+    return s;
+  };
+  for (int step = 0; step < 4000; ++step) {
+    const auto n = static_cast<std::int64_t>(model.size());
+    switch (rng() % 7) {
+      case 0:
+      case 1: {
+        std::int64_t at = n ? static_cast<std::int64_t>(rng() % (n + 1)) : 0;
+        std::string s = rand_text();
+        list.Insert(at, s);
+        model.insert(model.begin() + at, s);
+        flags.insert(flags.begin() + at, 0);
+        break;
+      }
+      case 2:
+        if (n) {
+          std::int64_t at = static_cast<std::int64_t>(rng() % n);
+          list.Delete(at);
+          model.erase(model.begin() + at);
+          flags.erase(flags.begin() + at);
+        }
+        break;
+      case 3:
+        if (n) {
+          std::int64_t at = static_cast<std::int64_t>(rng() % n);
+          std::int64_t from = static_cast<std::int64_t>(rng() % n);
+          list.Put(at, list.GetView(from));  // the text may come from the list itself
+          model[at] = model[from];
+        }
+        break;
+      case 4: {
+        std::int64_t at = n ? static_cast<std::int64_t>(rng() % (n + 1)) : 0;
+        std::string block;
+        std::vector<TRowSlice> rows;
+        std::vector<std::string> texts;
+        int k = static_cast<int>(rng() % 5);
+        for (int i = 0; i < k; ++i) {
+          std::string t = rand_text();
+          rows.push_back({block.size(), t.size(), static_cast<std::uint8_t>(i % 2)});
+          block += t + "\r\n";
+          texts.push_back(t);
+        }
+        if (rng() % 2) block.resize(block.size() + 70000, 'p');  // large enough to be adopted
+        list.InsertBlock(at, block, rows);
+        for (int i = 0; i < k; ++i) {
+          model.insert(model.begin() + at + i, texts[static_cast<size_t>(i)]);
+          flags.insert(flags.begin() + at + i, static_cast<std::uint32_t>(i % 2));
+        }
+        break;
+      }
+      case 5:
+        if (n) {
+          std::int64_t at = static_cast<std::int64_t>(rng() % n);
+          std::int64_t cnt =
+              1 + static_cast<std::int64_t>(rng() % std::min<std::int64_t>(n - at, 4));
+          list.DeleteRange(at, cnt);
+          model.erase(model.begin() + at, model.begin() + at + cnt);
+          flags.erase(flags.begin() + at, flags.begin() + at + cnt);
+        }
+        break;
+      case 6:
+        if (n) {
+          std::int64_t at = static_cast<std::int64_t>(rng() % n);
+          std::uint32_t f = static_cast<std::uint32_t>(rng());
+          list.SetRowFlags(at, f);
+          flags[static_cast<size_t>(at)] = f;
+        }
+        break;
+    }
+    ASSERT_EQ(list.Count(), static_cast<std::int64_t>(model.size()));
+    if (step % 97 == 0) {
+      for (size_t i = 0; i < model.size(); ++i) {
+        ASSERT_EQ(list.GetView(static_cast<std::int64_t>(i)), model[i]) << step;
+        ASSERT_EQ(list.GetRowFlags(static_cast<std::int64_t>(i)), flags[i]) << step;
+      }
+    }
+  }
+}
+
+TEST(StringList, CopyRowCopiesAllFields) {
+  TEditorStringList a, b;
+  a.Add("text");
+  a.SetRowFlags(0, 7);
+  a.SetRowFlags2(0, 9);
+  a.SetRowData(0, -3);
+  a.SetCustomStr(0, "s");
+  b.Add("other");
+  CopyRow(a, 0, b, 0);
+  EXPECT_EQ(b.Get(0), "text");
+  EXPECT_EQ(b.GetRowFlags(0), 7u);
+  EXPECT_EQ(b.GetRowFlags2(0), 9u);
+  EXPECT_EQ(b.GetRowData(0), -3);
+  EXPECT_EQ(b.GetCustomStr(0), "s");
+}
+
+}  // namespace
+}  // namespace poro
