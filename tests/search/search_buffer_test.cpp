@@ -1,0 +1,410 @@
+#include "search/search_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cp932_codec.h"
+
+namespace poro {
+namespace {
+
+std::string J(std::string_view utf8) {
+  auto s = Cp932::EncodeUtf8(utf8);
+  EXPECT_TRUE(s.has_value()) << utf8;
+  return s.value_or("");
+}
+
+struct Hit {
+  std::int64_t start = -1;
+  std::int64_t length = 0;
+  bool operator==(const Hit&) const = default;
+};
+const Hit kNone{};
+
+std::ostream& operator<<(std::ostream& os, const Hit& h) {
+  return h.start < 0 ? os << "none" : os << "(" << h.start << ", " << h.length << ")";
+}
+
+// Searches a copy of `text` held in a block of exactly its size, so that a read past its end
+// is caught by the address sanitizer.
+Hit Find(const std::string& text, const std::string& pattern, TSearchOptions options,
+         std::int64_t start, std::int64_t length = 0) {
+  std::vector<char> exact(text.begin(), text.end());
+  std::int64_t s = start, l = length;
+  if (!SearchBuffer(std::string_view(exact.data(), exact.size()), s, l, pattern, options))
+    return kNone;
+  return {s, l};
+}
+
+constexpr TSearchOptions kNoOptions;
+const TSearchOptions kDown = soDown;
+const TSearchOptions kCase = soMatchCase;
+const TSearchOptions kWord = soWholeWord;
+const TSearchOptions kZen = soNoMatchZenkaku;
+const TSearchOptions kCrlf = soIncludeCRLF;
+const TSearchOptions kBlank = soIncludeSpace;
+
+struct Case {
+  const char* what;
+  std::string text;
+  std::string pattern;
+  TSearchOptions options;
+  std::int64_t start;
+  std::int64_t length;
+  Hit want;
+};
+
+void RunCases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    EXPECT_EQ(Find(c.text, c.pattern, c.options, c.start, c.length), c.want)
+        << c.what << ": options " << std::hex << c.options.Bits();
+  }
+}
+
+TEST(SearchBufferTest, FindsForwardsAndBackwards) {
+  const std::string abc = "abcabc";
+  const std::int64_t end = 6;
+  RunCases({
+      {"first hit", abc, "abc", kDown | kCase, 0, 0, {0, 3}},
+      {"a hit at the start itself", abc, "bca", kDown | kCase, 1, 0, {1, 3}},
+      {"the next hit after the current one", abc, "abc", kDown | kCase, 0, 3, {3, 3}},
+      {"nothing after the last hit", abc, "abc", kDown | kCase, 3, 3, kNone},
+      {"missing pattern", abc, "abd", kDown | kCase, 0, 0, kNone},
+      {"pattern longer than the text", "ab", "abc", kDown | kCase, 0, 0, kNone},
+      {"backwards from the end finds the last", abc, "abc", kCase, end, 0, {3, 3}},
+      {"backwards before the current hit", abc, "abc", kCase, 3, 3, {0, 3}},
+      {"backwards: start minus pattern length below 0", abc, "abc", kCase, 2, 0, kNone},
+      {"backwards: a hit ending at start counts", abc, "bc", kCase, 3, 0, {1, 2}},
+      {"start beyond the end", abc, "abc", kDown | kCase, 7, 0, kNone},
+      {"negative start", abc, "abc", kDown | kCase, -1, 0, kNone},
+      {"negative length", abc, "abc", kDown | kCase, 0, -1, kNone},
+      {"start plus length beyond the end", abc, "abc", kDown | kCase, 3, 4, kNone},
+      {"start at the end", abc, "c", kDown | kCase, end, 0, kNone},
+      {"empty pattern", abc, "", kDown | kCase, 0, 0, kNone},
+      {"empty buffer", "", "a", kDown | kCase, 0, 0, kNone},
+      {"empty buffer backwards", "", "a", kCase, 0, 0, kNone},
+  });
+}
+
+TEST(SearchBufferTest, FailureLeavesStartAndLengthAlone) {
+  std::int64_t s = 2, l = 1;
+  EXPECT_FALSE(SearchBuffer("abcabc", s, l, "x", kDown));
+  EXPECT_EQ(s, 2);
+  EXPECT_EQ(l, 1);
+}
+
+TEST(SearchBufferTest, LengthsBeyondThirtyTwoBitsAreRefused) {
+  std::int64_t s = 0, l = std::int64_t{1} << 40;
+  EXPECT_FALSE(SearchBuffer("abc", s, l, "a", kDown));
+  s = std::int64_t{1} << 40;
+  l = 0;
+  EXPECT_FALSE(SearchBuffer("abc", s, l, "a", kNoOptions));
+}
+
+TEST(SearchBufferTest, NulIsAnOrdinaryByte) {
+  const std::string text("ab\0cd\0", 6);
+  RunCases({
+      {"text after a NUL", text, "cd", kDown | kCase, 0, 0, {3, 2}},
+      {"a pattern holding a NUL", text, std::string("b\0c", 3), kDown | kCase, 0, 0, {1, 3}},
+      {"backwards across a NUL", text, "ab", kCase, 6, 0, {0, 2}},
+      {"NUL as a word delimiter", text, "cd", kDown | kWord, 0, 0, {3, 2}},
+      {"folded and width-folded", text, "CD", kDown | kZen, 0, 0, {3, 2}},
+  });
+}
+
+// ソ 表 能 end in 0x5C (a backslash) and ア in 0x41 ("A"); a hit must never begin or end inside
+// one of them, whatever the options.
+TEST(SearchBufferTest, TrailBytesThatLookLikeAsciiNeverStartOrEndAHit) {
+  const std::string so = J("ソ"), hyo = J("表"), no = J("能"), a = J("ア");
+  const TSearchOptions all[] = {kDown | kCase,        kDown,         kDown | kZen,
+                                kDown | kCase | kZen, kDown | kWord, kDown | kCrlf | kBlank};
+  for (TSearchOptions o : all) {
+    const TSearchOptions back = o - kDown;
+    RunCases({
+        {"backslash in ソ", so, "\\", o, 0, 0, kNone},
+        {"backslash in 表", hyo, "\\", back, 2, 0, kNone},
+        {"backslash-n across 能 and n", no + "n", "\\n", o, 0, 0, kNone},
+        {"A in ア", a, "A", o, 0, 0, kNone},
+        {"A in ア backwards", a, "A", back, 2, 0, kNone},
+        // ア is a word character, so "A" after it is no whole word.
+        {"A after ア", a + "A", "A", o, 0, 0, o.Contains(soWholeWord) ? kNone : Hit{2, 1}},
+        {"A after ア backwards", a + "A", "A", back, 3, 0,
+         o.Contains(soWholeWord) ? kNone : Hit{2, 1}},
+        {"a lead byte ending the pattern", a, "\x83", o, 0, 0, kNone},
+        {"a lead byte ending the pattern backwards", a, "\x83", back, 2, 0, kNone},
+    });
+  }
+  RunCases({
+      {"backslash after 表", hyo + "\\", "\\", kDown | kCase, 0, 0, {2, 1}},
+      {"A in ア, then aligned", a + "xA", "xA", kDown | kCase, 0, 0, {2, 2}},
+      {"start on a trail byte moves forward", so + "\\", "\\", kDown | kCase, 1, 0, {2, 1}},
+      {"start on a trail byte moves back", "A" + a, "A", kCase, 3, 0, {0, 1}},
+      {"lone lead byte at the end of text and pattern",
+       "x\x83",
+       "\x83",
+       kDown | kCase,
+       0,
+       0,
+       {1, 1}},
+  });
+}
+
+TEST(SearchBufferTest, FoldsCaseOneWayAfterUpperCasingThePattern) {
+  const std::string fwA = J("Ａ"), fwa = J("ａ");
+  RunCases({
+      {"ascii: lower pattern, upper text", "xABCx", "abc", kDown, 0, 0, {1, 3}},
+      {"ascii: upper pattern, lower text", "xabcx", "ABC", kDown, 0, 0, {1, 3}},
+      {"ascii: match case", "xABCx", "abc", kDown | kCase, 0, 0, kNone},
+      {"full-width: upper pattern, lower text", fwa, fwA, kDown, 0, 0, {0, 2}},
+      {"full-width: lower pattern, upper text", fwA, fwa, kDown, 0, 0, {0, 2}},
+      {"full-width: match case", fwa, fwA, kDown | kCase, 0, 0, kNone},
+      {"half-width pattern needs width folding", fwa, "a", kDown, 0, 0, kNone},
+      {"half-width pattern with width folding", fwa, "a", kDown | kZen, 0, 0, {0, 2}},
+      {"greek", J("xαβ"), J("ΑΒ"), kDown, 0, 0, {1, 4}},
+      {"greek reversed", J("xΑΒ"), J("αβ"), kDown, 0, 0, {1, 4}},
+      // н and о lie either side of the gap at 0x847F.
+      {"cyrillic on both sides of the gap", J("но я"), J("НО Я"), kDown, 0, 0, {0, 7}},
+      {"cyrillic reversed", J("НО Я"), J("но я"), kDown, 0, 0, {0, 7}},
+      {"cyrillic: match case", J("но"), J("НО"), kDown | kCase, 0, 0, kNone},
+      {"roman numeral: small text", "\xEE\xEF\xEE\xF8", "\x87\x54\x87\x5D", kDown, 0, 0, {0, 4}},
+      {"roman numeral: small pattern", "\x87\x54\x87\x5D", "\xEE\xEF\xEE\xF8", kDown, 0, 0, {0, 4}},
+      {"roman numeral: match case", "\xEE\xEF", "\x87\x54", kDown | kCase, 0, 0, kNone},
+      {"roman numeral backwards", "\x87\x54\xEE\xEF", "\x87\x54", kNoOptions, 4, 0, {2, 2}},
+      // ピ ends in "s": upper-casing the pattern must not turn it into サ.
+      {"trail byte like a letter in the pattern", J("サピ"), J("ピ"), kDown, 0, 0, {2, 2}},
+      {"trail byte like a letter in the text", J("ピ"), "S", kDown, 0, 0, kNone},
+      // Latin-1 upper-casing would take 0xFD to ﾝ (0xDD).
+      {"upper map folds only ascii letters", "\xFD", "\xDD", kDown, 0, 0, kNone},
+  });
+}
+
+TEST(SearchBufferTest, MatchesHalfWidthAndFullWidthForms) {
+  RunCases({
+      {"voiced kana pair", J("xｶﾞx"), J("ガ"), kDown | kZen, 0, 0, {1, 2}},
+      {"full-width voiced kana", J("ガ"), J("ガ"), kDown | kZen, 0, 0, {0, 2}},
+      {"half-width pattern", J("ガ"), J("ｶﾞ"), kDown | kZen, 0, 0, {0, 2}},
+      {"ascii to full-width", J("ＡＢＣ"), "ABC", kDown | kZen, 0, 0, {0, 6}},
+      {"ascii to ascii", "ABC", "ABC", kDown | kZen, 0, 0, {0, 3}},
+      {"mixed widths", J("AＢC"), "ABC", kDown | kZen | kCase, 0, 0, {0, 4}},
+      {"lower half-width text, upper pattern", "abc", J("ＡＢＣ"), kDown | kZen, 0, 0, {0, 3}},
+      {"lower pattern, full-width text", J("ＡＢＣ"), "abc", kDown | kZen, 0, 0, {0, 6}},
+      {"match case keeps case", "abc", J("ＡＢＣ"), kDown | kZen | kCase, 0, 0, kNone},
+      {"the pair is one character", J("ｶﾞ"), J("カ"), kDown | kZen, 0, 0, kNone},
+      {"ha row with the semi-voiced mark", J("ﾊﾟ"), J("パ"), kDown | kZen, 0, 0, {0, 2}},
+      {"vu", J("ｳﾞ"), J("ヴ"), kDown | kZen, 0, 0, {0, 2}},
+      {"u with the semi-voiced mark", J("ｳﾟ"), J("ウ゜"), kDown | kZen, 0, 0, {0, 2}},
+      // A mark combines only with the kana that take it.
+      {"ka with the semi-voiced mark is not ki", J("ｶﾟ"), J("キ"), kDown | kZen, 0, 0, kNone},
+      {"ka with the semi-voiced mark", J("ｶﾟ"), J("カ゜"), kDown | kZen, 0, 0, {0, 2}},
+      {"na with the voiced mark", J("ﾅﾞ"), J("ナ゛"), kDown | kZen, 0, 0, {0, 2}},
+      {"space to full-width space", J("a　b"), "a b", kDown | kZen, 0, 0, {0, 4}},
+      {"katakana with punctuation", J("｢ｱｲｳ｣"), J("「アイウ」"), kDown | kZen, 0, 0, {0, 5}},
+      {"without width folding", J("ＡＢＣ"), "ABC", kDown, 0, 0, kNone},
+      {"backwards over a kana pair", J("ガｶﾞ"), J("ガ"), kZen, 4, 0, {2, 2}},
+      {"backwards over a mark that does not combine", J("ｶﾟ"), J("゜"), kZen, 2, 0, {1, 1}},
+      {"backwards over full-width text", J("ＡＢ"), "AB", kZen, 4, 0, {0, 4}},
+      {"a kana alone in the last position", J("xｶ"), J("カ"), kDown | kZen, 0, 0, {1, 1}},
+  });
+}
+
+TEST(SearchBufferTest, WholeWords) {
+  RunCases({
+      {"word between blank and point", "a cat.", "cat", kDown | kWord, 0, 0, {2, 3}},
+      {"word ending a word", "concat.", "cat", kDown | kWord, 0, 0, kNone},
+      {"word starting a word", "cats.", "cat", kDown | kWord, 0, 0, kNone},
+      {"underscore delimits", "my_id;", "id", kDown | kWord, 0, 0, {3, 2}},
+      {"buffer start and end are boundaries", "cat", "cat", kDown | kWord, 0, 0, {0, 3}},
+      // The whole-word rule holds at the last candidate too.
+      {"last candidate forwards", "concat", "cat", kDown | kWord, 0, 0, kNone},
+      {"last candidate backwards", "cats", "cat", kWord, 4, 0, kNone},
+      {"after a rejected one", "concat cat", "cat", kDown | kWord, 0, 0, {7, 3}},
+      {"backwards past a rejected one", "cat concat", "cat", kWord, 10, 0, {0, 3}},
+      {"backwards from a word's middle", "cat concat", "cat", kWord, 9, 0, {0, 3}},
+      {"without the option", "concat", "cat", kDown, 0, 0, {3, 3}},
+  });
+}
+
+// A double-byte character is a word character on either side of a hit, whatever its trail
+// byte: あ ends in 0xA0 (a delimiter value), ア in "A", 　 in "@".
+TEST(SearchBufferTest, WholeWordsNextToDoubleByteText) {
+  for (const char* jp : {"あ", "ア", "亜", "　"}) {
+    const std::string d = J(jp);
+    RunCases({
+        {"before", d + "cat", "cat", kDown | kWord, 0, 0, kNone},
+        {"before, backwards", d + "cat", "cat", kWord, 5, 0, kNone},
+        {"after", "cat" + d, "cat", kDown | kWord, 0, 0, kNone},
+        {"separated by blanks", d + " cat " + d, "cat", kDown | kWord, 0, 0, {3, 3}},
+        {"a double-byte word", " " + d + d + " ", d + d, kDown | kWord, 0, 0, {1, 4}},
+        {"a double-byte word inside a longer one", d + d + d, d + d, kDown | kWord, 0, 0, kNone},
+    });
+  }
+  RunCases({
+      {"half-width kana are word characters", J("ｱcat"), "cat", kDown | kWord, 0, 0, kNone},
+      {"half-width punctuation delimits", J("｢cat｣"), "cat", kDown | kWord, 0, 0, {1, 3}},
+  });
+}
+
+TEST(SearchBufferTest, SkipsLineBreaksAndBlanksInsideAHit) {
+  const TSearchOptions both = kDown | kCrlf | kBlank;
+  RunCases({
+      {"line break and blank", "a\r\n b", "ab", both, 0, 0, {0, 5}},
+      {"not without the options", "a\r\n b", "ab", kDown, 0, 0, kNone},
+      {"blank not skipped with line breaks only", "a\r\n b", "ab", kDown | kCrlf, 0, 0, kNone},
+      {"line breaks only", "a\r\nb", "ab", kDown | kCrlf, 0, 0, {0, 4}},
+      {"lone LF", "xa\nbx", "ab", kDown | kCrlf, 0, 0, {1, 3}},
+      {"tab", "a\tb", "ab", kDown | kBlank, 0, 0, {0, 3}},
+      {"full-width space", J("a　b"), "ab", kDown | kBlank, 0, 0, {0, 4}},
+      {"never before the first character", "  ab", "ab", both, 0, 0, {2, 2}},
+      {"never after the last character", "ab \r\n", "ab", both, 0, 0, {0, 2}},
+      {"a blank in the pattern matches first", "a b", "a b", kDown | kBlank, 0, 0, {0, 3}},
+      {"with case folding", "A \r\nB", "ab", both - kDown, 5, 0, {0, 5}},
+      {"between double-byte characters", J("漢\r\n字"), J("漢字"), both, 0, 0, {0, 6}},
+      {"with width folding", J("Ａ\r\nＢ"), "AB", both | kZen, 0, 0, {0, 6}},
+      {"backwards", "ab a\r\nb", "ab", kCrlf, 7, 0, {3, 4}},
+      {"into the end of the buffer", "a\r\n", "ab", both, 0, 0, kNone},
+      {"a full-width space cut at the end", "a\x81", "ab", both, 0, 0, kNone},
+      {"next hit after a skipping hit", "a\r\nb ab", "ab", both, 0, 4, {5, 2}},
+      {"with whole words", "xa b a b", "ab", both | kWord, 0, 0, {5, 3}},
+  });
+}
+
+// Every option combination over texts that end awkwardly: a hit lies inside the buffer, on
+// character boundaries, and the sanitizer sees no read outside it.
+TEST(SearchBufferTest, NoOptionCombinationLeavesTheBuffer) {
+  const std::vector<std::string> texts = {
+      "a\x83",  J("ｶ") + "\xDE", J("aｶﾞ"),           "ab\r",
+      J("a　"), "a\x81",         J("ア\\") + "\x83", std::string("\0", 1),
+      J("ソ"),  "\xDE",          "a b\r\n",          J("ＡＢ")};
+  const std::vector<std::string> patterns = {
+      "a", "\x83", J("ガ"), "ab", J("ア"), "\\", J("ｶﾞ"), "A", std::string("\0", 1), J("ａｂ")};
+  const TSearchOption bits[] = {soDown,           soMatchCase,   soWholeWord,
+                                soNoMatchZenkaku, soIncludeCRLF, soIncludeSpace};
+  for (int mask = 0; mask < 64; ++mask) {
+    TSearchOptions o;
+    for (int i = 0; i < 6; ++i)
+      if (mask & (1 << i)) o |= bits[i];
+    for (const std::string& text : texts) {
+      const auto n = static_cast<std::int64_t>(text.size());
+      std::vector<bool> charStart(text.size() + 1, true);
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (((b >= 0x81 && b <= 0x9F) || b >= 0xE0) && b <= 0xFC && i + 1 < text.size())
+          charStart[++i] = false;
+      }
+      for (const std::string& pattern : patterns) {
+        for (std::int64_t start = 0; start <= n; ++start) {
+          for (std::int64_t length = 0; length <= 2; ++length) {
+            const Hit h = Find(text, pattern, o, start, length);
+            if (h == kNone) continue;
+            ASSERT_GE(h.start, 0);
+            ASSERT_GT(h.length, 0);
+            ASSERT_LE(h.start + h.length, n);
+            EXPECT_TRUE(charStart[h.start] && charStart[h.start + h.length])
+                << "options " << o.Bits() << " hit " << h << " of " << pattern;
+            if (o.Contains(soDown)) {
+              EXPECT_GE(h.start, std::min(n, start + length));
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Long buffers take the fast paths (memmem, and anchoring on a rare pattern byte chosen from a
+// sample of the text). Their hits must be those of a plain check of every character start.
+class LongBufferTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Characters chosen to trap a byte-wise search: trail bytes that equal ASCII letters and
+    // lead-byte values, letters of both cases and widths, line breaks.
+    const std::vector<std::string> alphabet = {
+        "a",     "A",     "b",     "B",     " ",        "\r\n",     J("ア"), J("亜"),
+        J("ａ"), J("Ａ"), J("ｂ"), J("表"), "\x83\x61", "\x82\x82", J("ｶ"),  J("ﾞ")};
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    while (text_.size() < (std::size_t{600} << 10)) {
+      starts_.push_back(static_cast<std::int64_t>(text_.size()));
+      chars_.push_back(alphabet[pick(rng)]);
+      folded_.push_back(Fold(chars_.back()));
+      text_ += chars_.back();
+    }
+  }
+
+  // Upper-cases one character the way a folded search sees it.
+  static std::string Fold(std::string ch) {
+    if (ch.size() == 1 && ch[0] >= 'a' && ch[0] <= 'z') ch[0] = static_cast<char>(ch[0] - 0x20);
+    if (ch == "\x82\x81") return "\x82\x60";
+    if (ch == "\x82\x82") return "\x82\x61";
+    return ch;
+  }
+
+  // Every hit of `chars` (one character per element) by a plain walk over character starts.
+  std::vector<std::int64_t> AllHits(std::vector<std::string> chars, bool fold) const {
+    if (fold) {
+      for (auto& c : chars)
+        c = Fold(c);
+    }
+    const auto& text = fold ? folded_ : chars_;
+    std::vector<std::int64_t> hits;
+    for (std::size_t i = 0; i + chars.size() <= text.size(); ++i) {
+      bool ok = true;
+      for (std::size_t k = 0; ok && k < chars.size(); ++k)
+        ok = text[i + k] == chars[k];
+      if (ok) hits.push_back(starts_[i]);
+    }
+    return hits;
+  }
+
+  void Check(const std::vector<std::string>& chars, bool fold) {
+    std::string pattern;
+    for (const auto& c : chars)
+      pattern += c;
+    const auto hits = AllHits(chars, fold);
+    ASSERT_GT(hits.size(), 2u) << "the pattern should occur";
+    const TSearchOptions base = fold ? kNoOptions : kCase;
+    const auto plen = static_cast<std::int64_t>(pattern.size());
+    // Forward from the start and from just after a hit in the middle.
+    EXPECT_EQ(Find(text_, pattern, base | kDown, 0).start, hits.front());
+    const std::size_t mid = hits.size() / 2;
+    EXPECT_EQ(Find(text_, pattern, base | kDown, hits[mid], plen).start, hits[mid + 1]);
+    // Backward from the end and from a hit in the middle.
+    const auto n = static_cast<std::int64_t>(text_.size());
+    EXPECT_EQ(Find(text_, pattern, base, n).start, hits.back());
+    EXPECT_EQ(Find(text_, pattern, base, hits[mid]).start, hits[mid - 1]);
+  }
+
+  std::string text_;
+  std::vector<std::int64_t> starts_;
+  std::vector<std::string> chars_, folded_;
+};
+
+TEST_F(LongBufferTest, MatchCaseAgreesWithACharacterWalk) {
+  Check({"a", J("ア")}, false);
+  Check({"A", "a", "b"}, false);
+  Check({J("表"), "\x83\x61"}, false);
+  Check({"\x82\x82", J("亜"), "B"}, false);
+}
+
+TEST_F(LongBufferTest, CaseFoldingAgreesWithACharacterWalk) {
+  Check({"A", "b"}, true);
+  Check({"a", J("Ａ")}, true);
+  Check({J("ａ"), J("ｂ"), "B"}, true);
+  Check({J("ア"), J("亜")}, true);
+}
+
+TEST_F(LongBufferTest, MissingPatternIsNotFound) {
+  const auto n = static_cast<std::int64_t>(text_.size());
+  for (TSearchOptions o : {kDown | kCase, kDown, kCase, kNoOptions, kDown | kZen}) {
+    EXPECT_EQ(Find(text_, "abab\x83", o, 0), kNone);
+    EXPECT_EQ(Find(text_, "abab\x83", o, n), kNone);
+    EXPECT_EQ(Find(text_, J("検索"), o, 0), kNone);
+  }
+}
+
+}  // namespace
+}  // namespace poro
