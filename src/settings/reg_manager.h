@@ -137,7 +137,7 @@ class TRegManager {
   std::unique_ptr<TRegFiler> filer_;
 };
 
-// Settings item names, idents and keys derived from an ident.
+// The keys that lists and streams derive from an item's ident.
 std::string ListCountKey(std::string_view ident);                   // ident + "_ItemCount"
 std::string ListItemKey(std::string_view ident, std::int64_t i);    // ident + "_Item" + i
 std::string StreamCountKey(std::string_view ident);                 // ident + "_c"
