@@ -1,0 +1,221 @@
+#include "search/grep.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace poro {
+
+namespace {
+
+char Fold(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Length of the UTF-8 character at s[i] (1 for a stray byte).
+size_t CharLen(std::string_view s, size_t i) {
+  unsigned char b = static_cast<unsigned char>(s[i]);
+  size_t n = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+  return std::min(n, s.size() - i);
+}
+
+bool Wildcard(std::string_view name, std::string_view mask) {
+  size_t n = 0, m = 0;
+  size_t star_m = std::string_view::npos, star_n = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && mask[m] == '*') {
+      star_m = m++;
+      star_n = n;
+    } else if (m < mask.size() && mask[m] == '?') {
+      ++m;
+      n += CharLen(name, n);
+    } else if (m < mask.size() && Fold(mask[m]) == Fold(name[n])) {
+      ++m;
+      ++n;
+    } else if (star_m != std::string_view::npos) {
+      m = star_m + 1;
+      star_n += CharLen(name, star_n);
+      n = star_n;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*')
+    ++m;
+  return m == mask.size();
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+}  // namespace
+
+bool MatchesFileMask(std::string_view name, std::string_view mask) {
+  if (mask == "*.*" || mask == "*") return true;
+  if (Wildcard(name, mask)) return true;
+  if (mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*" &&
+      name.find('.') == std::string_view::npos)
+    return Wildcard(name, mask.substr(0, mask.size() - 2));
+  return false;
+}
+
+TGrep::TGrep() {
+  ChooseMatcher();
+}
+
+TGrep::~TGrep() = default;
+
+void TGrep::SetRegExp(std::string_view expression) {
+  try {
+    TRegularExpression::SetRegExp(expression);
+  } catch (...) {
+    ChooseMatcher();
+    throw;
+  }
+  ChooseMatcher();
+}
+
+void TGrep::ChooseMatcher() {
+  const TRE_DFA& dfa = CurrentDFA();
+  if (dfa.State(dfa.InitialState()).Transitions.empty()) {
+    matcher_ = TMatcher::Never;  // the empty expression, or nothing can follow the start
+  } else if (grep_scan::TByteDFA::MatchesEveryLine(dfa)) {
+    matcher_ = TMatcher::EveryLine;
+  } else if (dfa.IsSimpleString && grep_scan::TLiteralScanner::Eligible(dfa.SimpleCodes)) {
+    matcher_ = TMatcher::Literal;
+  } else if (grep_scan::TByteDFA::CrossesLines(dfa)) {
+    matcher_ = TMatcher::AcrossLines;
+  } else {
+    matcher_ = TMatcher::Automaton;
+  }
+}
+
+void TGrep::Poll() {
+  if (OnPoll) OnPoll();
+  if (Cancel) throw EGrepCancel();
+}
+
+void TGrep::GrepFile(const std::string& path) {
+  if (!OnMatch) return;
+  grep_scan::TReadOptions opt;
+  opt.BlockSize = BlockSize;
+  opt.LineTextCap = LineTextCap;
+  opt.Poll = [this] { Poll(); };
+  opt.Report = [this](int64_t line_no, std::string&& text) {
+    RE_LineInfo_t info;
+    info.Line = std::move(text);
+    info.LineNo = line_no;
+    OnMatch(*this, info);
+  };
+  const TRE_DFA& dfa = CurrentDFA();
+  switch (matcher_) {
+    case TMatcher::Never:
+      grep_scan::CheckReadable(path);  // nothing can match; an unreadable file is still reported
+      break;
+    case TMatcher::EveryLine: {
+      grep_scan::TEveryLineScanner s;
+      grep_scan::ScanFile(path, s, opt);
+      break;
+    }
+    case TMatcher::Literal: {
+      grep_scan::TLiteralScanner s(dfa.SimpleString);
+      grep_scan::ScanFile(path, s, opt);
+      break;
+    }
+    case TMatcher::Automaton: {
+      grep_scan::TDfaScanner s(dfa);
+      grep_scan::ScanFile(path, s, opt);
+      break;
+    }
+    case TMatcher::AcrossLines: {
+      std::vector<int64_t> lines = grep_scan::MatchingLinesAcrossBreaks(path, dfa, opt);
+      if (lines.empty()) break;
+      size_t next = 0;
+      opt.Filter = [&](int64_t line_no) {
+        while (next < lines.size() && lines[next] < line_no)
+          ++next;
+        return next < lines.size() && lines[next] == line_no;
+      };
+      grep_scan::TEveryLineScanner s;
+      grep_scan::ScanFile(path, s, opt);
+      break;
+    }
+  }
+}
+
+TGrep::TWalkResult TGrep::GrepFolder(
+    const std::string& folder, const std::string& mask,
+    const std::function<void(const std::string&)>& on_file,
+    const std::function<void(const std::string&, const std::string&)>& on_warning) {
+  Cancel = false;
+  TWalkResult result;
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0) throw EFileNotFound(folder + ": " + std::strerror(errno));
+  if (!S_ISDIR(st.st_mode)) throw EFileNotFound(folder + ": " + std::strerror(ENOTDIR));
+  auto warn = [&](const std::string& path, int err) {
+    if (on_warning) on_warning(path, std::strerror(err));
+  };
+  std::vector<std::string> stack{folder};
+  bool first = true;
+  try {
+    while (!stack.empty()) {
+      std::string dir = std::move(stack.back());
+      stack.pop_back();
+      DIR* d = ::opendir(dir.c_str());
+      if (!d) {
+        if (first) throw EFileNotFound(dir + ": " + std::strerror(errno));
+        warn(dir, errno);
+        continue;
+      }
+      first = false;
+      std::vector<std::string> files, folders;
+      int dfd = ::dirfd(d);
+      while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat ls;
+        if (::fstatat(dfd, name.c_str(), &ls, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished
+        if (S_ISDIR(ls.st_mode)) {
+          folders.push_back(name);
+        } else if (S_ISREG(ls.st_mode)) {
+          if (MatchesFileMask(name, mask)) files.push_back(name);
+        } else if (S_ISLNK(ls.st_mode)) {
+          // A link to a regular file is grepped; links to folders are not followed.
+          struct stat ts;
+          if (::fstatat(dfd, name.c_str(), &ts, 0) == 0 && S_ISREG(ts.st_mode) &&
+              MatchesFileMask(name, mask))
+            files.push_back(name);
+        }
+      }
+      ::closedir(d);
+      std::sort(files.begin(), files.end());
+      std::sort(folders.begin(), folders.end());
+      for (const auto& f : files) {
+        Poll();
+        std::string path = Join(dir, f);
+        if (on_file) on_file(path);
+        try {
+          GrepFile(path);
+          ++result.Files;
+        } catch (const EFileNotFound& e) {
+          if (on_warning) on_warning(path, e.what());
+        }
+      }
+      for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        stack.push_back(Join(dir, *it));
+    }
+    Poll();
+  } catch (const EGrepCancel&) {
+    result.Cancelled = true;
+  }
+  return result;
+}
+
+}  // namespace poro

@@ -1,0 +1,78 @@
+#pragma once
+// Grep: the regular expression component with a file matcher, and the walk over a folder tree.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "search/grep_scan.h"
+#include "search/regular_expression.h"
+
+namespace poro {
+
+// One reported line: its text without the line break (NUL read as a space, cut at a character
+// boundary after TGrep::LineTextCap bytes) and its 1-based number.
+struct RE_LineInfo_t {
+  std::string Line;
+  int64_t LineNo = 0;
+};
+
+class TGrep;
+using TGrepOnMatch = std::function<void(TGrep& sender, const RE_LineInfo_t& line_info)>;
+
+// Windows-style file mask: "*" any run, "?" one character, ASCII case ignored; "*.*" matches
+// every name, and a mask ending in ".*" also matches the name without an extension.
+bool MatchesFileMask(std::string_view name, std::string_view mask);
+
+class TGrep : public TRegularExpression {
+ public:
+  TGrep();
+  ~TGrep() override;
+
+  // Compiles and picks the matcher for the expression.
+  void SetRegExp(std::string_view expression) override;
+
+  TGrepOnMatch OnMatch;
+  // Called after each block read, before each reported line and between files; the host
+  // processes its events here and may set Cancel.
+  std::function<void()> OnPoll;
+  bool Cancel = false;
+
+  size_t BlockSize = 102400;
+  size_t LineTextCap = 65536;
+
+  // Greps one file: OnMatch for each matching line in order. Does nothing without OnMatch.
+  // Raises EFileNotFound when the file cannot be read and EGrepCancel when Cancel is set at a
+  // check point.
+  void GrepFile(const std::string& path);
+
+  struct TWalkResult {
+    int64_t Files = 0;  // files grepped
+    bool Cancelled = false;
+  };
+  // Greps every regular file under folder whose name matches mask: the files of a folder in
+  // name order, then its subfolders in name order. Symbolic links to folders are not followed.
+  // OnFile is told each path before it is grepped, OnWarning each file or folder that could not
+  // be read (the walk goes on). Raises EFileNotFound when folder is not a readable folder.
+  TWalkResult GrepFolder(
+      const std::string& folder, const std::string& mask,
+      const std::function<void(const std::string& path)>& on_file,
+      const std::function<void(const std::string& path, const std::string& message)>& on_warning);
+
+  enum class TMatcher { Never, EveryLine, Literal, Automaton, AcrossLines };
+  TMatcher Matcher() const { return matcher_; }
+
+ protected:
+  uint16_t LineHeadChar() const override { return 10; }
+  uint16_t LineTailChar() const override { return 10; }
+
+ private:
+  void ChooseMatcher();
+  void Poll();
+
+  TMatcher matcher_ = TMatcher::Never;
+};
+
+}  // namespace poro

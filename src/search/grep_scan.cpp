@@ -1,0 +1,659 @@
+#include "search/grep_scan.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "text/dbcs.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace poro {
+namespace grep_scan {
+
+namespace {
+
+inline bool IsBreak(uint8_t b) {
+  return b == '\n' || b == '\r';
+}
+
+}  // namespace
+
+const uint8_t* FindBreak(const uint8_t* p, const uint8_t* e) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  while (e - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    if (m) return p + __builtin_ctz(static_cast<unsigned>(m));
+    p += 16;
+  }
+#endif
+  for (; p < e; ++p)
+    if (IsBreak(*p)) return p;
+  return e;
+}
+
+const uint8_t* FindBreakBack(const uint8_t* b, const uint8_t* p) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  while (p - b >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 16));
+    int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    if (m) return p - 16 + (31 - __builtin_clz(static_cast<unsigned>(m)));
+    p -= 16;
+  }
+#endif
+  while (p > b) {
+    --p;
+    if (IsBreak(*p)) return p;
+  }
+  return nullptr;
+}
+
+int64_t CountBreaks(const uint8_t* p, size_t n) {
+  int64_t c = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  // Each LF counts; a CR counts unless an LF follows it.
+  for (; i + 17 <= n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    unsigned mlf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    unsigned mcr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+    unsigned mnext = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, lf)));
+    c += __builtin_popcount(mlf) + __builtin_popcount(mcr & ~mnext);
+  }
+#endif
+  for (; i < n; ++i) {
+    if (p[i] == '\n') {
+      ++c;
+    } else if (p[i] == '\r') {
+      if (i + 1 >= n || p[i + 1] != '\n') ++c;
+    }
+  }
+  return c;
+}
+
+// ---------------------------------------------------------------------------------------
+// Fixed strings
+
+TLiteralScanner::TLiteralScanner(std::string needle) : needle_(std::move(needle)) {}
+
+bool TLiteralScanner::Eligible(const std::vector<uint16_t>& codes) {
+  if (codes.empty()) return false;
+  for (uint16_t c : codes) {
+    if (c <= 0xFF) {
+      // A lone lead byte, NUL (never in the text) and line breaks need the automaton.
+      if (c == 0 || c == '\n' || c == '\r' || IsLeadByte(static_cast<unsigned char>(c)))
+        return false;
+    } else {
+      unsigned char hi = static_cast<unsigned char>(c >> 8);
+      unsigned char lo = static_cast<unsigned char>(c & 0xFF);
+      if (!IsLeadByte(hi) || lo == 0 || lo == '\n' || lo == '\r') return false;
+    }
+  }
+  return true;
+}
+
+void TLiteralScanner::NewBlock(const uint8_t*, size_t keep) {
+  keep_ = keep;
+  checked_pos_ = SIZE_MAX;
+}
+
+// Whether a character starts at q: the bytes that can be lead bytes just before q pair up
+// from the last byte that cannot be one.
+bool TLiteralScanner::IsBoundary(const uint8_t* buf, size_t q) {
+  const bool cached = checked_pos_ <= q;
+  const size_t lo = cached ? checked_pos_ : 0;
+  size_t i = q;
+  while (i > lo && IsLeadByte(buf[i - 1]))
+    --i;
+  bool b;
+  if (i > lo) {
+    b = ((q - i) & 1) == 0;  // buf[i - 1] ends a character
+  } else if (cached) {
+    b = checked_boundary_ == (((q - i) & 1) == 0);
+  } else {
+    b = ((q + static_cast<size_t>(shift_)) & 1) == 0;
+  }
+  checked_pos_ = q;
+  checked_boundary_ = b;
+  return b;
+}
+
+size_t TLiteralScanner::Find(const uint8_t* buf, size_t from, size_t n) {
+  const size_t m = needle_.size();
+  if (keep_ && from > 0 && from == keep_) from = 0;  // a match may begin in the carried bytes
+  const uint8_t* p = buf + from;
+  const uint8_t* e = buf + n;
+  while (static_cast<size_t>(e - p) >= m) {
+    const void* hit = memmem(p, static_cast<size_t>(e - p), needle_.data(), m);
+    if (!hit) break;
+    size_t q = static_cast<size_t>(static_cast<const uint8_t*>(hit) - buf);
+    // A match wholly inside the carried bytes was found in the previous block.
+    if (q + m > keep_ && IsBoundary(buf, q)) return q;
+    p = buf + q + 1;
+  }
+  return n;
+}
+
+size_t TLiteralScanner::KeepFrom(const uint8_t* buf, size_t line_start, size_t n) {
+  const size_t m = needle_.size();
+  size_t from = n;
+  if (m > 1 && n >= m - 1 && n - (m - 1) > line_start) {
+    size_t want = n - (m - 1);
+    from = IsBoundary(buf, want) ? want : want - 1;
+  } else if (m > 1 && line_start < n) {
+    from = line_start;
+  }
+  shift_ = (from < n || IsBoundary(buf, n)) ? 0 : 1;
+  return from;
+}
+
+// ---------------------------------------------------------------------------------------
+// Lazy byte automaton
+
+std::string TByteDFA::Key::Bytes() const {
+  std::string s(reinterpret_cast<const char*>(set.data()), set.size() * sizeof(int));
+  s.push_back(static_cast<char>(lead));
+  s.push_back(after_cr ? 1 : 0);
+  return s;
+}
+
+bool TByteDFA::MatchesEveryLine(const TRE_DFA& dfa) {
+  int n = dfa.NextState(dfa.InitialState(), '\n');
+  return n >= 0 && dfa.IsFinal(n);
+}
+
+bool TByteDFA::CrossesLines(const TRE_DFA& dfa) {
+  // State 0 is never entered again, so every other state is one an attempt can be in after
+  // reading at least one character.
+  for (size_t q = 1; q < dfa.StateCount(); ++q) {
+    if (dfa.IsFinal(static_cast<int>(q))) continue;
+    int n = dfa.NextState(static_cast<int>(q), '\n');
+    if (n >= 0 && !dfa.IsFinal(n) && !dfa.State(n).Transitions.empty()) return true;
+  }
+  return false;
+}
+
+TByteDFA::TByteDFA(const TRE_DFA& dfa) : dfa_(dfa) {
+  int n = dfa_.NextState(dfa_.InitialState(), '\n');
+  if (n >= 0 && !dfa_.IsFinal(n)) start_key_.set.push_back(n);
+  Flush();
+}
+
+void TByteDFA::Flush() {
+  table_.assign(256, kUnknown);  // row 0 is never a state: offset 0 means "not built yet"
+  keys_.assign(1, Key{});
+  eol_.assign(1, -1);
+  index_.clear();
+  line_start_ = AddState(Key(start_key_));
+}
+
+int32_t TByteDFA::AddState(Key&& k) {
+  std::string bytes = k.Bytes();
+  auto it = index_.find(bytes);
+  if (it != index_.end()) return it->second;
+  int32_t off = static_cast<int32_t>(keys_.size() * 256);
+  keys_.push_back(std::move(k));
+  eol_.push_back(-1);
+  table_.resize(table_.size() + 256, kUnknown);
+  index_.emplace(std::move(bytes), off);
+  return off;
+}
+
+bool TByteDFA::Step(const std::vector<int>& set, uint16_t c, std::vector<int>& out) const {
+  out.clear();
+  bool hit = false;
+  auto one = [&](int q) {
+    int n = dfa_.NextState(q, c);
+    if (n < 0) return;
+    if (dfa_.IsFinal(n)) {
+      hit = true;
+    } else {
+      out.push_back(n);
+    }
+  };
+  one(dfa_.InitialState());
+  for (int q : set)
+    one(q);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return hit;
+}
+
+bool TByteDFA::EolMatchOf(const Key& k) const {
+  std::vector<int> s = k.set;
+  if (k.lead) {
+    // A lead byte before a line break is a character of its own.
+    std::vector<int> t;
+    if (Step(s, k.lead, t)) return true;
+    s.swap(t);
+  }
+  for (int q : s) {
+    int n = dfa_.NextState(q, '\n');
+    if (n >= 0 && dfa_.IsFinal(n)) return true;
+  }
+  return false;
+}
+
+bool TByteDFA::EolMatch(int32_t s) {
+  size_t r = static_cast<size_t>(s / 256);
+  if (eol_[r] < 0) eol_[r] = EolMatchOf(keys_[r]) ? 1 : 0;
+  return eol_[r] == 1;
+}
+
+int32_t TByteDFA::Resolve(int32_t& s, uint8_t b) {
+  if (keys_.size() >= kMaxStates) {
+    Key cur = keys_[static_cast<size_t>(s / 256)];
+    Flush();
+    s = AddState(std::move(cur));
+  }
+  const Key k = keys_[static_cast<size_t>(s / 256)];
+  Key next;
+  bool hit = false;
+  if (k.after_cr && b == '\n') {
+    next = start_key_;
+  } else if (IsBreak(b)) {
+    hit = EolMatch(s);
+    next = start_key_;
+    next.after_cr = b == '\r';
+  } else {
+    uint16_t c = b == 0 ? 0x20 : b;  // NUL reads as a space
+    if (k.lead) {
+      hit = Step(k.set, static_cast<uint16_t>(k.lead << 8 | c), next.set);
+    } else if (IsLeadByte(b)) {
+      next.set = k.set;
+      next.lead = b;
+    } else {
+      hit = Step(k.set, c, next.set);
+    }
+  }
+  int32_t target = hit ? kHit : AddState(std::move(next));
+  table_[static_cast<size_t>(s) + b] = target;
+  return target;
+}
+
+const uint8_t* TByteDFA::Run(int32_t& s, const uint8_t* p, const uint8_t* e) {
+  const int32_t* t = table_.data();
+  int32_t st = s;
+  for (;;) {
+    // Unrolled: most bytes take a known transition.
+    while (e - p >= 4) {
+      int32_t a = t[st + p[0]];
+      if (a <= 0) break;
+      int32_t b = t[a + p[1]];
+      if (b <= 0) {
+        st = a;
+        ++p;
+        break;
+      }
+      int32_t c = t[b + p[2]];
+      if (c <= 0) {
+        st = b;
+        p += 2;
+        break;
+      }
+      int32_t d = t[c + p[3]];
+      if (d <= 0) {
+        st = c;
+        p += 3;
+        break;
+      }
+      st = d;
+      p += 4;
+    }
+    if (p >= e) break;
+    int32_t nx = t[st + *p];
+    if (nx == kUnknown) {
+      nx = Resolve(st, *p);
+      t = table_.data();
+    }
+    if (nx == kHit) {
+      s = st;
+      return p;
+    }
+    st = nx;
+    ++p;
+  }
+  s = st;
+  return e;
+}
+
+// ---------------------------------------------------------------------------------------
+// The reader
+
+namespace {
+
+class FileHandle {
+ public:
+  explicit FileHandle(const std::string& path) : path_(path) {
+    do {
+      fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) throw EFileNotFound(path + ": " + std::strerror(errno));
+#ifdef POSIX_FADV_SEQUENTIAL
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+  }
+  ~FileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  // Reads up to n bytes; fewer only at the end of the file.
+  size_t Read(uint8_t* p, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+      ssize_t r = ::read(fd_, p + got, n - got);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        throw EFileNotFound(path_ + ": " + std::strerror(errno));
+      }
+      if (r == 0) break;
+      got += static_cast<size_t>(r);
+    }
+    return got;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+void NulToSpace(uint8_t* p, size_t n) {
+  uint8_t* e = p + n;
+  for (void* z = std::memchr(p, 0, n); z;
+       z = std::memchr(z, 0, static_cast<size_t>(e - static_cast<uint8_t*>(z)))) {
+    *static_cast<uint8_t*>(z) = ' ';
+  }
+}
+
+void AppendCapped(std::string& head, const uint8_t* p, const uint8_t* e, size_t cap) {
+  size_t room = cap + 1 > head.size() ? cap + 1 - head.size() : 0;
+  size_t n = std::min(room, static_cast<size_t>(e - p));
+  if (n == 0) return;
+  head.append(reinterpret_cast<const char*>(p), n);
+}
+
+// Cuts a line to at most cap bytes at a character boundary.
+void CapLine(std::string& text, size_t cap) {
+  if (text.size() <= cap) return;
+  size_t i = 0;
+  while (i < cap) {
+    size_t step = IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
+    if (i + step > cap) break;
+    i += step;
+  }
+  text.resize(i);
+}
+
+}  // namespace
+
+void CheckReadable(const std::string& path) {
+  FileHandle file(path);
+}
+
+void ScanFile(const std::string& path, TScanner& scanner, const TReadOptions& opt) {
+  FileHandle file(path);
+  const size_t block = std::max<size_t>(opt.BlockSize, 1);
+  const size_t cap = opt.LineTextCap;
+  std::vector<uint8_t> buf(block + 64);
+  size_t keep = 0;
+  std::string head;       // the current line's bytes in earlier blocks (capped)
+  bool has_head = false;  // the current line began in an earlier block
+  bool matched = false;   // the current line is a hit; its end is still to be found
+  bool after_cr = false;  // the last block ended with CR
+  int64_t line_no = 1;
+
+  auto emit = [&](const uint8_t* p, const uint8_t* e) {
+    if (opt.Filter && !opt.Filter(line_no)) return;
+    if (opt.Poll) opt.Poll();
+    std::string text;
+    if (has_head) {
+      text = head;
+      AppendCapped(text, p, e, cap);
+    } else {
+      text.assign(reinterpret_cast<const char*>(p), std::min(static_cast<size_t>(e - p), cap + 1));
+    }
+    CapLine(text, cap);
+    if (opt.Report) opt.Report(line_no, std::move(text));
+  };
+
+  for (;;) {
+    if (buf.size() < keep + block + 64) buf.resize(keep + block + 64);
+    uint8_t* d = buf.data();
+    size_t got = file.Read(d + keep, block);
+    if (got == 0) break;
+    if (opt.Poll) opt.Poll();
+    NulToSpace(d + keep, got);
+    const size_t n = keep + got;
+    scanner.NewBlock(d, keep);
+    size_t line_start = keep;
+    if (after_cr && d[keep] == '\n') {  // the rest of a CR LF split by the block boundary
+      line_start = keep + 1;
+      if (!matched) scanner.LineReset();
+    }
+    after_cr = false;
+    size_t pos = line_start;
+    while (pos <= n) {
+      size_t q;
+      if (matched) {
+        q = pos;
+      } else {
+        if (pos == n) break;
+        q = scanner.Find(d, pos, n);
+        if (q >= n) {
+          pos = n;
+          break;
+        }
+        if (q > line_start) {
+          if (const uint8_t* f = FindBreakBack(d + line_start, d + q)) {
+            size_t fo = static_cast<size_t>(f - d);
+            line_no += CountBreaks(d + line_start, fo + 1 - line_start);
+            line_start = fo + 1;
+            head.clear();
+            has_head = false;
+          }
+        }
+        matched = true;
+      }
+      size_t eo = q < n && IsBreak(d[q])
+                      ? q
+                      : static_cast<size_t>(FindBreak(d + std::max(q, line_start), d + n) - d);
+      if (eo >= n) {  // the line goes on in the next block
+        AppendCapped(head, d + line_start, d + n, cap);
+        has_head = true;
+        line_start = pos = n;
+        break;
+      }
+      emit(d + line_start, d + eo);
+      size_t next = eo + 1;
+      if (d[eo] == '\r') {
+        if (next < n) {
+          if (d[next] == '\n') ++next;
+        } else {
+          after_cr = true;
+        }
+      }
+      ++line_no;
+      line_start = pos = next;
+      head.clear();
+      has_head = false;
+      matched = false;
+      scanner.LineReset();
+    }
+    if (!matched && line_start < n) {
+      if (const uint8_t* f = FindBreakBack(d + line_start, d + n)) {
+        size_t fo = static_cast<size_t>(f - d);
+        line_no += CountBreaks(d + line_start, fo + 1 - line_start);
+        line_start = fo + 1;
+        head.clear();
+        has_head = false;
+        if (fo == n - 1 && *f == '\r') after_cr = true;
+      }
+      if (line_start < n) {
+        AppendCapped(head, d + line_start, d + n, cap);
+        has_head = true;
+      }
+    }
+    size_t from = scanner.KeepFrom(d, line_start, n);
+    keep = n - from;
+    if (keep) std::memmove(d, d + from, keep);
+  }
+  if (has_head && (matched || scanner.EolMatch())) emit(nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Matches that run across line breaks
+
+namespace {
+
+class AttemptSet {
+ public:
+  explicit AttemptSet(const TRE_DFA& dfa)
+      : dfa_(dfa),
+        head_(dfa.StateCount(), -1),
+        tail_(dfa.StateCount(), -1),
+        nhead_(dfa.StateCount(), -1),
+        ntail_(dfa.StateCount(), -1) {}
+
+  // Reads code c; a new attempt starts at it with the given line tag.
+  void Step(uint16_t c, int64_t tag, std::vector<int64_t>& hits) {
+    std::vector<int> next_active;
+    auto move_list = [&](int h, int t, int to) {
+      if (nhead_[static_cast<size_t>(to)] < 0) {
+        nhead_[static_cast<size_t>(to)] = h;
+        next_active.push_back(to);
+      } else {
+        nodes_[static_cast<size_t>(ntail_[static_cast<size_t>(to)])].next = h;
+      }
+      ntail_[static_cast<size_t>(to)] = t;
+    };
+    for (int q : active_) {
+      int h = head_[static_cast<size_t>(q)], t = tail_[static_cast<size_t>(q)];
+      head_[static_cast<size_t>(q)] = tail_[static_cast<size_t>(q)] = -1;
+      int n = dfa_.NextState(q, c);
+      if (n >= 0 && !dfa_.IsFinal(n)) {
+        move_list(h, t, n);
+        continue;
+      }
+      if (n >= 0) {
+        for (int i = h; i >= 0; i = nodes_[static_cast<size_t>(i)].next)
+          hits.push_back(nodes_[static_cast<size_t>(i)].line);
+      }
+      nodes_[static_cast<size_t>(t)].next = free_;
+      free_ = h;
+    }
+    int n = dfa_.NextState(dfa_.InitialState(), c);
+    if (n >= 0 && dfa_.IsFinal(n)) {
+      hits.push_back(tag);
+    } else if (n >= 0) {
+      int t = ntail_[static_cast<size_t>(n)];
+      if (t < 0 || nodes_[static_cast<size_t>(t)].line != tag) {
+        int i = NewNode(tag);
+        move_list(i, i, n);
+      }
+    }
+    for (int q : next_active) {
+      head_[static_cast<size_t>(q)] = nhead_[static_cast<size_t>(q)];
+      tail_[static_cast<size_t>(q)] = ntail_[static_cast<size_t>(q)];
+      nhead_[static_cast<size_t>(q)] = ntail_[static_cast<size_t>(q)] = -1;
+    }
+    active_.swap(next_active);
+  }
+
+ private:
+  struct Node {
+    int64_t line;
+    int next;
+  };
+  int NewNode(int64_t line) {
+    if (free_ >= 0) {
+      int i = free_;
+      free_ = nodes_[static_cast<size_t>(i)].next;
+      nodes_[static_cast<size_t>(i)] = {line, -1};
+      return i;
+    }
+    nodes_.push_back({line, -1});
+    return static_cast<int>(nodes_.size() - 1);
+  }
+
+  const TRE_DFA& dfa_;
+  std::vector<Node> nodes_;
+  int free_ = -1;
+  std::vector<int> head_, tail_, nhead_, ntail_;
+  std::vector<int> active_;
+};
+
+}  // namespace
+
+std::vector<int64_t> MatchingLinesAcrossBreaks(const std::string& path, const TRE_DFA& dfa,
+                                               const TReadOptions& opt) {
+  FileHandle file(path);
+  const size_t block = std::max<size_t>(opt.BlockSize, 1);
+  std::vector<uint8_t> buf(block);
+  AttemptSet attempts(dfa);
+  std::vector<int64_t> hits;
+  int64_t line = 1;
+  uint8_t lead = 0;
+  bool after_cr = false;
+  bool open_line = false;  // bytes after the last line break
+  for (;;) {
+    size_t got = file.Read(buf.data(), block);
+    if (got == 0) break;
+    if (opt.Poll) opt.Poll();
+    NulToSpace(buf.data(), got);
+    for (size_t i = 0; i < got; ++i) {
+      uint8_t b = buf[i];
+      if (after_cr) {
+        after_cr = false;
+        if (b == '\n') continue;
+      }
+      if (IsBreak(b)) {
+        if (lead) attempts.Step(lead, line, hits);
+        lead = 0;
+        // A start at the break belongs to the line after it.
+        attempts.Step('\n', line + 1, hits);
+        ++line;
+        after_cr = b == '\r';
+        open_line = false;
+        continue;
+      }
+      open_line = true;
+      if (lead) {
+        attempts.Step(static_cast<uint16_t>(lead << 8 | b), line, hits);
+        lead = 0;
+      } else if (IsLeadByte(b)) {
+        lead = b;
+      } else {
+        attempts.Step(b, line, hits);
+      }
+    }
+  }
+  int64_t lines = line - 1;
+  if (open_line) {
+    if (lead) attempts.Step(lead, line, hits);
+    attempts.Step('\n', line + 1, hits);
+    lines = line;
+  }
+  std::sort(hits.begin(), hits.end());
+  hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+  while (!hits.empty() && hits.back() > lines)
+    hits.pop_back();
+  return hits;
+}
+
+}  // namespace grep_scan
+}  // namespace poro
