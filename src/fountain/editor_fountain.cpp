@@ -1,0 +1,401 @@
+#include "fountain/editor_fountain.h"
+
+#include <cstring>
+
+namespace poro {
+
+using namespace token_class;
+
+// ---- TEditorColors ----
+
+TEditorColors::TEditorColors(TFountain* fountain) : FFountain(fountain) {
+  for (auto* c :
+       {&FAnk, &FComment, &FDBCS, &FHit, &FInt, &FMail, &FSelect, &FStr, &FSymbol, &FUrl}) {
+    *c = std::make_unique<TEditorColor>();
+  }
+  FSelect->SetBkColor(clNavy);
+  FSelect->SetColor(clWhite);
+  for (auto* c :
+       {&FAnk, &FComment, &FDBCS, &FHit, &FInt, &FMail, &FSelect, &FStr, &FSymbol, &FUrl}) {
+    (*c)->OnChange = ChangedHandler();
+  }
+}
+
+TEditorColors::~TEditorColors() = default;
+
+void TEditorColors::Assign(TEditorColors& source) {
+  if (&source == this) return;
+  // Reserve belongs to the fountain and reports to its listeners directly: hold them too.
+  std::unique_ptr<TUpdateScope<TNotifyEventList>> listeners;
+  if (FFountain)
+    listeners = std::make_unique<TUpdateScope<TNotifyEventList>>(FFountain->NotifyEventList());
+  TUpdateScope<TNotifyPersistent> update(*this);
+  FAnk->Assign(*source.FAnk);
+  FComment->Assign(*source.FComment);
+  FDBCS->Assign(*source.FDBCS);
+  FHit->Assign(*source.FHit);
+  FInt->Assign(*source.FInt);
+  FMail->Assign(*source.FMail);
+  FStr->Assign(*source.FStr);
+  FSymbol->Assign(*source.FSymbol);
+  if (TFountainColor* r = source.Reserve()) SetReserve(*r);
+  FUrl->Assign(*source.FUrl);
+  FSelect->Assign(*source.FSelect);
+}
+
+void TEditorColors::ForEachColor(TColorVisitor& visitor) {
+  visitor.Visit("Ank", *FAnk);
+  visitor.Visit("Comment", *FComment);
+  visitor.Visit("DBCS", *FDBCS);
+  visitor.Visit("Hit", *FHit);
+  visitor.Visit("Int", *FInt);
+  visitor.Visit("Mail", *FMail);
+  if (TFountainColor* r = Reserve()) visitor.Visit("Reserve", *r);
+  visitor.Visit("Select", *FSelect);
+  visitor.Visit("Str", *FStr);
+  visitor.Visit("Symbol", *FSymbol);
+  visitor.Visit("Url", *FUrl);
+}
+
+// ---- TEditorBracketCollection ----
+
+void TEditorBracketCollection::SetItemsBkColor(TColor value) {
+  TUpdateScope<TNotifyCollection> update(*this);
+  for (int i = 0; i < Count(); ++i)
+    Items(i).ItemColor().SetBkColor(value);
+}
+
+void TEditorBracketCollection::SetItemsColor(TColor value) {
+  TUpdateScope<TNotifyCollection> update(*this);
+  for (int i = 0; i < Count(); ++i)
+    Items(i).ItemColor().SetColor(value);
+}
+
+void TEditorBracketCollection::SetItemsStyle(TFontStyles value) {
+  TUpdateScope<TNotifyCollection> update(*this);
+  for (int i = 0; i < Count(); ++i)
+    Items(i).ItemColor().SetStyle(value);
+}
+
+// ---- TEditorFountain ----
+
+void TEditorFountain::Construct() {
+  TFountain::Construct();
+  FColors = CreateColors();
+}
+
+std::unique_ptr<TFountainBracketCollection> TEditorFountain::CreateBrackets() {
+  auto brackets = std::make_unique<TEditorBracketCollection>(this);
+  brackets->OnChange = FNotifyEventList->ChangedHandler();
+  return brackets;
+}
+
+std::unique_ptr<TEditorColors> TEditorFountain::CreateColors() {
+  auto colors = std::make_unique<TEditorColors>(this);
+  colors->OnChange = FNotifyEventList->ChangedHandler();
+  return colors;
+}
+
+std::unique_ptr<TFountainParser> TEditorFountain::CreateParser() {
+  return std::make_unique<TEditorParser>(this);
+}
+
+void TEditorFountain::SetAll(int flag, const TFountainColor& value) {
+  TUpdateScope<TNotifyEventList> update(*FNotifyEventList);
+  SetAllColors(*FColors, value, flag);
+}
+
+void TEditorFountain::SetAllBkColor(TColor value) {
+  TFountainColor c;
+  c.SetBkColor(value);
+  SetAll(1, c);
+}
+
+void TEditorFountain::SetAllColor(TColor value) {
+  TFountainColor c;
+  c.SetColor(value);
+  SetAll(2, c);
+}
+
+void TEditorFountain::SetAllStyle(TFontStyles value) {
+  TFountainColor c;
+  c.SetStyle(value);
+  SetAll(4, c);
+}
+
+void TEditorFountain::SetColorProc(std::string_view name, TFountainColor& color) {
+  if (CompareText(name, "Select") == 0 || CompareText(name, "Hit") == 0) return;
+  TFountain::SetColorProc(name, color);
+}
+
+void TEditorFountain::ForEachColor(TColorVisitor& visitor) {
+  TFountain::ForEachColor(visitor);
+  FColors->ForEachColor(visitor);
+}
+
+// ---- TEditorParser ----
+
+namespace {
+enum : std::uint8_t {
+  kScanBracket = 1,
+  kScanMail = 2,
+  kScanUrl = 4,
+  kScanComment = 8,
+  kScanQuote = 16,
+  kScanControl = 32,
+  kScanHex = 64,
+};
+
+inline unsigned char Upper(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+}
+}  // namespace
+
+TEditorParser::TEditorParser(TFountain* fountain)
+    : TFountainParser(fountain), editor_fountain_(dynamic_cast<TEditorFountain*>(fountain)) {
+  if (editor_fountain_) {
+    commenter_ = editor_fountain_->Commenter;
+    for (char c : editor_fountain_->HexPrefix)
+      hex_prefix_.push_back(static_cast<char>(Upper(static_cast<unsigned char>(c))));
+    quotation_ = !editor_fountain_->Quotation.empty();
+    if (quotation_) quote_ = static_cast<unsigned char>(editor_fountain_->Quotation[0]);
+    mail_ = editor_fountain_->Mail;
+    url_ = editor_fountain_->Url;
+    control_code_ = editor_fountain_->ControlCode;
+  }
+  for (int i = 0; i < 256; ++i) {
+    const auto b = static_cast<unsigned char>(i);
+    std::uint8_t f = 0;
+    if (HasLeftBracketStart(b)) f |= kScanBracket;
+    if (mail_ && (kTable[b] & kMail) && b != '@') f |= kScanMail;
+    if (url_ && (b == 'f' || b == 'h' || b == 'w')) f |= kScanUrl;
+    if (!commenter_.empty() && b == static_cast<unsigned char>(commenter_[0])) f |= kScanComment;
+    if (quotation_ && b == quote_) f |= kScanQuote;
+    if (control_code_ && b == '#') f |= kScanControl;
+    if (!hex_prefix_.empty() && Upper(b) == static_cast<unsigned char>(hex_prefix_[0]))
+      f |= kScanHex;
+    scan_flags_[b] = f;
+  }
+  InitMethodTable();
+}
+
+void TEditorParser::InitMethodTable() {
+  TFountainParser::InitMethodTable();
+  FTokenMethods[toQuotation] = static_cast<TMethod>(&TEditorParser::QuotationProc);
+  FTokenMethods[toControlCode] = static_cast<TMethod>(&TEditorParser::ControlCodeProc);
+  FTokenMethods[toHexControlCode] = static_cast<TMethod>(&TEditorParser::HexControlCodeProc);
+}
+
+void TEditorParser::ScanToken() {
+  const unsigned char b = *FP;
+  const std::uint8_t f = scan_flags_[b];
+  if (f != 0) {
+    if ((f & kScanBracket) && FBracketIndex == -1 && IsBracketProc()) return BracketProc();
+    if ((f & kScanMail) && IsMailProc()) return MailProc();
+    if ((f & kScanUrl) && IsUrlProc()) return UrlProc();
+    if ((f & kScanComment) && IsCommenter()) return CommenterProc();
+    if ((f & kScanQuote) && IsQuotation()) return QuotationProc();
+    if ((f & kScanControl) && IsHexControlCode()) return HexControlCodeProc();
+    if ((f & kScanControl) && IsControlCode()) return ControlCodeProc();
+    if ((f & kScanHex) && IsHexPrefix()) return HexProc();
+  }
+  (this->*FCharMethods[b])();
+}
+
+bool TEditorParser::IsQuotation() {
+  if (!quotation_ || *FP != quote_) return false;
+  ++FP;
+  return true;
+}
+
+void TEditorParser::QuotationProc() {
+  if (!editor_fountain_ || !quotation_) {
+    FToken = toEof;
+    return;
+  }
+  FToken = toQuotation;
+  const unsigned char* p = FP;
+  while (p < FEnd) {
+    if (*p == quote_) {
+      ++p;
+      if (p < FEnd && *p == quote_) {  // a doubled quote stands for one quote
+        ++p;
+        continue;
+      }
+      break;
+    }
+    p = NextChar(p);
+  }
+  FP = p;
+}
+
+bool TEditorParser::IsCommenter() {
+  return !commenter_.empty() && MatchAt(FP, commenter_);
+}
+
+bool TEditorParser::IsHexPrefix() {
+  if (hex_prefix_.empty() || static_cast<std::size_t>(FEnd - FP) < hex_prefix_.size()) return false;
+  for (std::size_t i = 0; i < hex_prefix_.size(); ++i)
+    if (Upper(FP[i]) != static_cast<unsigned char>(hex_prefix_[i])) return false;
+  FP += hex_prefix_.size();
+  return true;
+}
+
+bool TEditorParser::IsHexControlCode() {
+  if (!control_code_ || !MatchAt(FP, "#$")) return false;
+  FP += 2;
+  return true;
+}
+
+void TEditorParser::HexControlCodeProc() {
+  FToken = toHexControlCode;
+  const unsigned char* p = FP;
+  while (p < FEnd && (kTable[*p] & kHex))
+    ++p;
+  FP = p;
+}
+
+bool TEditorParser::IsControlCode() {
+  if (!control_code_ || *FP != '#') return false;
+  ++FP;
+  return true;
+}
+
+void TEditorParser::ControlCodeProc() {
+  FToken = toControlCode;
+  const unsigned char* p = FP;
+  while (p < FEnd && (kTable[*p] & kDigit))
+    ++p;
+  FP = p;
+}
+
+TFountainColor* TEditorParser::TokenToFountainColor() {
+  if (!editor_fountain_) return nullptr;
+  if (IsReserveWord()) return &editor_fountain_->Reserve();
+  TEditorColors& c = editor_fountain_->Colors();
+  switch (FToken) {
+    case toSymbol:
+      return &c.Symbol();
+    case toInteger:
+    case toFloat:
+    case toHex:
+      return &c.Int();
+    case toBracket: {
+      TFountainBracketCollection& b = editor_fountain_->Brackets();
+      if (FTokenBracketIndex >= 0 && FTokenBracketIndex < b.Count())
+        return &b.Items(FTokenBracketIndex).ItemColor();
+      return nullptr;
+    }
+    case toComment:
+      return &c.Comment();
+    case toReserve:
+      return &editor_fountain_->Reserve();
+    case toAnk:
+      return &c.Ank();
+    case toDBSymbol:
+    case toDBInt:
+    case toDBAlph:
+    case toDBHira:
+    case toDBKana:
+    case toDBKanji:
+    case toKanaSymbol:
+    case toKana:
+      return &c.DBCS();
+    case toUrl:
+      return &c.Url();
+    case toMail:
+      return &c.Mail();
+    case toQuotation:
+    case toControlCode:
+    case toHexControlCode:
+      return &c.Str();
+    default:
+      return nullptr;
+  }
+}
+
+// ---- Main window defaults ----
+
+const std::vector<std::string>& MainWindowReserveWords() {
+  static const std::vector<std::string> words = {
+      "#define", "#elif", "#else", "#endif", "#error", "#if", "#ifdef", "#ifndef", "#import",
+      "#include", "#line", "#pragma", "#undef", "<", "<LI>", ">", "ABSOLUTE", "ABSTRACT", "AND",
+      "ARRAY", "AS", "ASM", "ASSEMBLER", "AUTOMATED", "BEGIN", "body", "break", "CASE", "catch",
+      "CDECL", "center", "CLASS", "CONST", "CONSTRUCTOR", "continue", "DEFAULT", "delete",
+      "DESTRUCTOR", "DISPID", "DISPINTERFACE", "DIV", "DO", "DOWNTO", "DYNAMIC", "ELSE", "END",
+      "EXCEPT", "EXPORT", "EXPORTS", "extends", "EXTERNAL", "FAR", "FILE", "FINALIZATION",
+      "FINALLY", "font", "FOR", "FORWARD", "FUNCTION", "GOTO", "head", "height", "href", "html",
+      "IF", "img", "IMPLEMENTATION", "implements", "IN", "INDEX", "INHERITED", "INITIALIZATION",
+      "INLINE", "INTERFACE", "IS", "LABEL", "LIBRARY", "MESSAGE", "meta", "MOD", "mod's", "NAME",
+      "NEAR", "new", "NIL", "NODEFAULT", "NOT", "OBJECT", "OF", "OR", "OUT", "OVERRIDE", "PACKED",
+      "PASCAL", "PRIVATE", "PROCEDURE", "PROGRAM", "PROPERTY", "PROTECTED", "PUBLIC", "PUBLISHED",
+      "RAISE", "READ", "READONLY", "RECORD", "REGISTER", "REPEAT", "RESIDENT", "RESOURCESTRING",
+      "return", "SAFECALL", "SET", "SHL", "SHR", "size", "STDCALL", "STORED", "STRING", "switch",
+      "THEN", "THREADVAR", "title", "TO", "TRY", "TYPE", "UNIT", "UNTIL", "USES", "VAR", "VIRTUAL",
+      "void", "WHILE", "width", "WITH", "WRITE", "WRITEONLY",
+      // name=value entries
+      "BracketColorIndex=5", "BracketCount=2", "BracketLeft=(*", "BracketLeft={", "BracketRight=*)",
+      "BracketRight=}", "Canceler='", "Commenter=//", "CommenterFirstToken=0", "Quotation='",
+      // patterns: routine headings, merge markers, HTML tags
+      R"(^([Cc][Oo][Nn][Ss][Tt][Rr][Uu][Cc][Tt][Oo][Rr]|[Dd][Ee][Ss][Tt][Rr][Uu][Cc][Tt][Oo][Rr])[ \t]+[_a-zA-Z])",
+      R"(^([Pp][Rr][Oo][Cc][Ee][Dd][Uu][Rr][Ee]|[Ff][Uu][Nn][Cc][Tt][Ii][Oo][Nn])[ \t]+[_a-zA-Z])",
+      R"(^[_a-zA-Z][^\(=;:]* [_a-zA-Z][_a-zA-Z0-9]*\([^;]*$)",
+      R"(^[_a-zA-Z][^\(=;:]* operator[^\(;]+\([^;]*$)", R"(^[_a-zA-Z][^\(=;:]*::[^\(;]+\([^;]*$)",
+      R"(^[_a-zA-Z][_a-zA-Z0-9]*[a-z]+[_a-zA-Z0-9]* *\([^;]*$)", "^<<<<<<<", "^======", "^>>>>>>",
+      "</?[Aa][Dd][Dd][Rr][Ee][Ss][Ss][^>]*>", "</?[Bb][Ll][Oo][Cc][Kk][Qq][Uu][Oo][Tt][Ee][^>]*>",
+      "</?[Bb][Oo][Dd][Yy][^>]*>", "</?[Dd][Ii][Vv][^>]*>", "</?[Hh][1-6].*", "</?[Hh][1-6][^>]*>",
+      "</?[Hh][Ee][Aa][Dd]>", "</?[Hh][Rr][^>]*>", "</?[Oo][Ll][^>]*>", "</?[Pp][^>]*>",
+      "</?[Pp][Rr][Ee][^>]*>", "</?[Tt][Aa][Bb][Ll][Ee][^>]*>", "</?[Tt][Ii][Tt][Ll][Ee].*",
+      "</?[Tt][Ii][Tt][Ll][Ee][^>]*>", "</?[Uu][Ll][^>]*>", "<[^>]+>", "<[Ll][Ii]>.*"};
+  return words;
+}
+
+void SetMainWindowDefaults(TEditorFountain& fountain) {
+  TUpdateScope<TNotifyEventList> update(fountain.NotifyEventList());
+  fountain.Commenter = "//";
+  fountain.ControlCode = true;
+  fountain.HexPrefix = "$";
+  fountain.Mail = true;
+  fountain.Quotation = "\"";
+  fountain.Url = true;
+
+  TFountainBracketCollection brackets(nullptr);
+  TFountainBracketItem& item = brackets.Add();
+  item.LeftBracket = "/*";
+  item.RightBracket = "*/";
+  item.ItemColor().SetColor(clTeal);
+  item.ItemColor().SetBkColor(clWhite);
+  item.ItemColor().SetStyle({fsBold});
+  fountain.SetBrackets(brackets);
+
+  struct Row {
+    TFountainColor& color;
+    TColor text, back;
+    TFontStyles style;
+  };
+  TEditorColors& c = fountain.Colors();
+  const Row rows[] = {
+      {c.Ank(), clBlack, clWhite, {}},
+      {c.Comment(), clTeal, clWhite, {fsBold}},
+      {c.DBCS(), clWindowText, clWindow, {}},
+      {c.Hit(), clRed, clNone, {}},
+      {c.Int(), clWindowText, clWindow, {}},
+      {c.Mail(), clBlue, clWhite, {}},
+      {fountain.Reserve(), clNavy, clWhite, {fsBold}},
+      {c.Select(), clWhite, clNavy, {}},
+      {c.Str(), clPurple, clWhite, {fsBold}},
+      {c.Symbol(), clBlack, clWhite, {}},
+      {c.Url(), clBlue, clWhite, {}},
+  };
+  for (const Row& r : rows) {
+    r.color.SetColor(r.text);
+    r.color.SetBkColor(r.back);
+    r.color.SetStyle(r.style);
+  }
+
+  TSortedStringList words;
+  words.Assign(MainWindowReserveWords());
+  fountain.SetReserveWordList(words);
+}
+
+}  // namespace poro

@@ -1,0 +1,142 @@
+#pragma once
+// The editor's default fountain: reserved words, one line-comment marker, one quotation
+// character, numbers with an optional hexadecimal prefix, "#" control codes, URLs, mail
+// addresses, bracket regions, words, double-byte text and symbols.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fountain/fountain.h"
+#include "fountain/fountain_parser.h"
+
+namespace poro {
+
+class TEditorColor : public TFountainColor {};
+
+// The token colours of the default fountain. Reserve is the owning fountain's Reserve colour.
+// Hit and Select are not token colours: the painter uses them for search hits and the selection.
+class TEditorColors : public TNotifyPersistent {
+ public:
+  explicit TEditorColors(TFountain* fountain);
+  ~TEditorColors() override;
+
+  TEditorColor& Ank() { return *FAnk; }
+  TEditorColor& Comment() { return *FComment; }
+  TEditorColor& DBCS() { return *FDBCS; }
+  TEditorColor& Hit() { return *FHit; }
+  TEditorColor& Int() { return *FInt; }
+  TEditorColor& Mail() { return *FMail; }
+  TEditorColor& Select() { return *FSelect; }
+  TEditorColor& Str() { return *FStr; }
+  TEditorColor& Symbol() { return *FSymbol; }
+  TEditorColor& Url() { return *FUrl; }
+  // The fountain's Reserve colour; null without a fountain.
+  TFountainColor* Reserve() { return FFountain ? &FFountain->Reserve() : nullptr; }
+  void SetReserve(const TFountainColor& value) {
+    if (FFountain) FFountain->SetReserve(value);
+  }
+  TFountain* Fountain() const { return FFountain; }
+
+  // Copies every colour; listeners hear one change.
+  void Assign(TEditorColors& source);
+  void ForEachColor(TColorVisitor& visitor) override;
+
+ private:
+  std::unique_ptr<TEditorColor> FAnk, FComment, FDBCS, FHit, FInt, FMail, FSelect, FStr, FSymbol,
+      FUrl;
+  TFountain* FFountain;
+};
+
+class TEditorBracketCollection : public TFountainBracketCollection {
+ public:
+  using TFountainBracketCollection::TFountainBracketCollection;
+  // Each sets one value of every item's colour inside one update.
+  virtual void SetItemsBkColor(TColor value);
+  virtual void SetItemsColor(TColor value);
+  virtual void SetItemsStyle(TFontStyles value);
+};
+
+class TEditorFountain : public TFountain {
+ public:
+  // Plain values, stored without notification (the view settings notify when they change them).
+  // A parser takes them when it is created.
+  std::string Commenter;     // starts a comment to the end of the line (case-sensitive)
+  bool ControlCode = false;  // "#" digits and "#$" hexadecimal digits
+  std::string HexPrefix;     // prefix of hexadecimal numbers (ASCII letter case ignored)
+  bool Mail = false;
+  std::string Quotation;  // its first byte is the quotation character
+  bool Url = false;
+
+  TEditorColors& Colors() { return *FColors; }
+  void SetColors(TEditorColors& value) { FColors->Assign(value); }
+  TEditorBracketCollection& EditorBrackets() {
+    return static_cast<TEditorBracketCollection&>(*FBrackets);
+  }
+
+  std::unique_ptr<TFountainParser> CreateParser() override;
+
+  // Set the background, text colour or style of every token colour (all of Colors but Select
+  // and Hit); listeners hear one change.
+  virtual void SetAllBkColor(TColor value);
+  virtual void SetAllColor(TColor value);
+  virtual void SetAllStyle(TFontStyles value);
+
+  void ForEachColor(TColorVisitor& visitor) override;
+
+ protected:
+  TEditorFountain() = default;
+  void Construct() override;
+  std::unique_ptr<TFountainBracketCollection> CreateBrackets() override;
+  virtual std::unique_ptr<TEditorColors> CreateColors();
+  // Skips the colours named "Select" and "Hit".
+  void SetColorProc(std::string_view name, TFountainColor& color) override;
+
+  std::unique_ptr<TEditorColors> FColors;
+
+ private:
+  void SetAll(int flag, const TFountainColor& value);
+
+  template <class T, class... A>
+  friend std::unique_ptr<T> MakeComponent(A&&... args);
+};
+
+class TEditorParser : public TFountainParser {
+ public:
+  // `fountain` is normally a TEditorFountain; with another fountain the recognisers of the
+  // default fountain stay off.
+  explicit TEditorParser(TFountain* fountain);
+
+  TFountainColor* TokenToFountainColor() override;
+
+ protected:
+  void InitMethodTable() override;
+  void ScanToken() override;
+
+  virtual bool IsQuotation();
+  virtual void QuotationProc();
+  virtual bool IsCommenter();
+  virtual bool IsHexPrefix();
+  virtual bool IsHexControlCode();
+  virtual void HexControlCodeProc();
+  virtual bool IsControlCode();
+  virtual void ControlCodeProc();
+
+ private:
+  TEditorFountain* editor_fountain_;
+  std::string commenter_;
+  std::string hex_prefix_;  // upper-cased
+  bool quotation_ = false;
+  unsigned char quote_ = 0;
+  bool mail_ = false, url_ = false, control_code_ = false;
+  // Which of the tests before the byte handler can succeed at a token's first byte.
+  std::array<std::uint8_t, 256> scan_flags_{};
+};
+
+// The main window's default reserved words, in the order given (the fountain sorts them).
+const std::vector<std::string>& MainWindowReserveWords();
+// Gives a fountain the main window's defaults: recognisers, the "/*" "*/" bracket, colours and
+// reserved words.
+void SetMainWindowDefaults(TEditorFountain& fountain);
+
+}  // namespace poro
