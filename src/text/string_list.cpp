@@ -78,7 +78,11 @@ TheStringList::Item TheStringList::StoreText(std::string_view s) {
     if (append_chunk_ == kNoChunk ||
         chunks_[append_chunk_].data.size() - chunks_[append_chunk_].used < s.size()) {
       std::uint32_t old = append_chunk_;
-      append_chunk_ = NewChunk(kAppendChunkSize);
+      // Small lists (the temporary ones of every edit) start with small chunks.
+      const std::size_t prev = old == kNoChunk ? 0 : chunks_[old].data.size();
+      const std::size_t size =
+          std::max(s.size(), std::clamp<std::size_t>(prev * 2, 4096, kAppendChunkSize));
+      append_chunk_ = NewChunk(size);
       if (old != kNoChunk && chunks_[old].refs == 0) {
         dead_bytes_ -= std::min(dead_bytes_, chunks_[old].used);
         chunks_[old] = Chunk{};
@@ -306,6 +310,45 @@ void TheStringList::InsertBlock(std::int64_t index, std::string block,
   ShiftSideTables(index, static_cast<std::int64_t>(rows.size()));
   // The shift above moved the new rows' own (empty) entries too; nothing to clear.
   Changed();
+}
+
+void TheStringList::InsertRowsFrom(std::int64_t index, const TheStringList& source,
+                                   std::int64_t from, std::int64_t count) {
+  if (count <= 0) return;
+  source.CheckIndex(from);
+  source.CheckIndex(from + count - 1);
+  std::string block;
+  std::vector<TRowSlice> rows;
+  rows.reserve(static_cast<std::size_t>(count));
+  std::size_t bytes = 0;
+  for (std::int64_t i = 0; i < count; ++i)
+    bytes += source.At(from + i).length;
+  block.reserve(bytes);
+  for (std::int64_t i = 0; i < count; ++i) {
+    std::string_view t = source.GetView(from + i);
+    rows.push_back({block.size(), t.size(), raCrlf});
+    block.append(t);
+  }
+  BeginUpdate();
+  try {
+    InsertBlock(index, std::move(block), rows);
+    for (std::int64_t i = 0; i < count; ++i) {
+      const Item& src = source.At(from + i);
+      Item& dst = At(index + i);
+      dst.flags = src.flags;
+      dst.flags2 = src.flags2;
+      if (auto it = source.row_data_.find(from + i); it != source.row_data_.end()) {
+        row_data_[index + i] = it->second;
+      }
+      if (auto it = source.custom_str_.find(from + i); it != source.custom_str_.end()) {
+        custom_str_[index + i] = it->second;
+      }
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
 void TheStringList::Delete(std::int64_t index) {

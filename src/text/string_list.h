@@ -71,6 +71,9 @@ class TheStringList : public TStrings {
   // Bulk operations: one Changing/Changed pair each.
   // Inserts rows that are slices of `block` before `index`; the block becomes shared storage.
   void InsertBlock(std::int64_t index, std::string block, std::span<const TRowSlice> rows);
+  // Inserts copies of `count` rows of `source` from `from` (text and all fields) before `index`.
+  void InsertRowsFrom(std::int64_t index, const TheStringList& source, std::int64_t from,
+                      std::int64_t count);
   // Deletes `count` rows from `index`.
   void DeleteRange(std::int64_t index, std::int64_t count);
 

@@ -1,0 +1,471 @@
+#include "text/editor_screen_strings.h"
+
+#include <algorithm>
+
+#include "text/dbcs.h"
+#include "text/row_parser.h"
+
+namespace poro {
+
+namespace {
+
+// Length of the common prefix and suffix of two texts (the suffix never overlaps the prefix).
+std::pair<std::size_t, std::size_t> CommonEnds(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t p = 0;
+  while (p < n && a[p] == b[p])
+    ++p;
+  std::size_t q = 0;
+  while (q < n - p && a[a.size() - 1 - q] == b[b.size() - 1 - q])
+    ++q;
+  return {p, q};
+}
+
+}  // namespace
+
+TEditorScreenStrings::TEditorScreenStrings() : undo_obj_(nullptr) {
+  OnChange = [this](TheStringList&) { NotifyEditors(); };
+}
+
+TEditorScreenStrings::~TEditorScreenStrings() {
+  OnChange = nullptr;
+}
+
+std::unique_ptr<TEditorUndoObj> TEditorScreenStrings::CreateUndoObj() {
+  return std::make_unique<TEditorUndoObj>(*this);
+}
+
+// ---- views ----
+
+void TEditorScreenStrings::AddEditor(TEditorView* view) {
+  if (!undo_obj_) undo_obj_ = CreateUndoObj();
+  if (std::find(editors_.begin(), editors_.end(), view) == editors_.end()) editors_.push_back(view);
+}
+
+bool TEditorScreenStrings::RemoveEditor(TEditorView* view) {
+  editors_.erase(std::remove(editors_.begin(), editors_.end(), view), editors_.end());
+  return editors_.empty();
+}
+
+TEditorView* TEditorScreenStrings::FocusedEditor() const {
+  for (TEditorView* v : editors_) {
+    if (v->Focused()) return v;
+  }
+  return OwnerEditor();
+}
+
+void TEditorScreenStrings::NotifyEditors() {
+  // Copy: a view may detach itself while it is notified.
+  std::vector<TEditorView*> views = editors_;
+  for (TEditorView* v : views)
+    v->DoChange();
+}
+
+void TEditorScreenStrings::SetChangeRecord(std::int64_t start_row, std::int64_t old_row_count,
+                                           std::int64_t repainted_rows,
+                                           std::int64_t new_row_count) {
+  if (UpdateCount() > 0 && records_in_update_ > 0) {
+    // A second change in the same bracket: one record cannot describe both, so cover
+    // everything from the first changed row on and ask for a full repaint.
+    const std::int64_t start = std::min(ChangeRecord.StartRow, start_row);
+    ChangeRecord.StartRow = start;
+    ChangeRecord.OldRowCount = std::max<std::int64_t>(0, batch_old_count_ - start);
+    ChangeRecord.NewRowCount = std::max<std::int64_t>(0, Count() - start);
+    ChangeRecord.RepaintedRows = 0;
+    ChangeRecord.Changed = true;
+    ChangeRecord.FullRefresh = true;
+  } else {
+    batch_old_count_ = Count() - new_row_count + old_row_count;
+    ChangeRecord = {start_row, old_row_count, new_row_count, repainted_rows, true, false};
+  }
+  if (UpdateCount() > 0) ++records_in_update_;
+}
+
+void TEditorScreenStrings::SetUpdateState(bool updating) {
+  TEditorStringList::SetUpdateState(updating);
+  if (!updating) {
+    ChangeRecord = {};
+    records_in_update_ = 0;
+    ClampCarets();
+  }
+}
+
+void TEditorScreenStrings::ClampCarets() {
+  const std::int64_t n = Count();
+  const std::int64_t last = (n > 0 && GetRowAttribute(n - 1) == raEof) ? n - 1 : n;
+  for (TEditorView* v : editors_) {
+    if (v->CaretRow() > n - 1) v->SetRow(last);
+    if (v->TopRow() > n - 1) v->SetTopRow(std::max<std::int64_t>(0, last));
+  }
+}
+
+void TEditorScreenStrings::ResetCols() {
+  for (TEditorView* v : editors_)
+    v->SetCol(0);
+}
+
+void TEditorScreenStrings::RefreshEditors() {
+  for (TEditorView* v : editors_)
+    v->RefreshView();
+}
+
+void TEditorScreenStrings::CancelSelections() {
+  for (TEditorView* v : editors_) {
+    if (v->HasSelectionOrHit()) v->ClearSelection();
+  }
+}
+
+// ---- row queries ----
+
+std::int64_t TEditorScreenStrings::LineStartRow(std::int64_t row) const {
+  const std::int64_t n = Count();
+  if (row >= n) {
+    if (n > 0 && GetRowAttribute(n - 1) == raWrapped)
+      row = n - 1;
+    else
+      return n;
+  }
+  if (row < 0) return 0;
+  while (row > 0 && GetRowAttribute(row - 1) == raWrapped)
+    --row;
+  return row;
+}
+
+std::int64_t TEditorScreenStrings::LineEndRow(std::int64_t row) const {
+  const std::int64_t n = Count();
+  if (row < 0 || row >= n) return row;
+  while (row < n - 1 && GetRowAttribute(row) == raWrapped)
+    ++row;
+  return row;
+}
+
+std::string TEditorScreenStrings::RowTextWithBreak(std::int64_t row) const {
+  std::string s(GetView(row));
+  if (GetRowAttribute(row) == raCrlf) s += "\r\n";
+  return s;
+}
+
+TRangeText TEditorScreenStrings::RangeText(std::int64_t row, std::int64_t rows) const {
+  TRangeText r;
+  const std::int64_t n = Count();
+  if (row < 0 || row >= n) return r;
+  std::int64_t last = rows == -1 ? LineEndRow(row) : row + rows - 1;
+  last = std::min(last, n - 1);
+  if (last < row) return r;
+  std::size_t bytes = 0;
+  for (std::int64_t i = row; i <= last; ++i)
+    bytes += GetView(i).size() + 2;
+  r.Text.reserve(bytes);
+  for (std::int64_t i = row; i <= last; ++i) {
+    r.Text += GetView(i);
+    if (GetRowAttribute(i) == raCrlf) r.Text += "\r\n";
+  }
+  r.LastAttribute = static_cast<std::uint8_t>(GetRowAttribute(last));
+  r.RowCount = last - row + 1;
+  return r;
+}
+
+// ---- bulk row operations ----
+
+void TEditorScreenStrings::AdjustParsedRows(std::int64_t row, std::int64_t old_rows,
+                                            std::int64_t new_rows) {
+  if (parsed_rows_ <= row) return;
+  if (parsed_rows_ >= row + old_rows) {
+    parsed_rows_ += new_rows - old_rows;
+  } else {
+    parsed_rows_ = row;
+  }
+}
+
+std::uint16_t TEditorScreenStrings::DeleteRows(std::int64_t row, std::int64_t rows) {
+  const std::int64_t n = Count();
+  if (row < 0 || row > n - 1 || rows <= 0) return 0;
+  rows = std::min(rows, n - row);
+  TUpdateBracket bracket(*this);
+  std::uint16_t marks = 0;
+  for (std::int64_t i = row; i < row + rows; ++i)
+    marks |= GetRowMarks(i);
+  TEditorStringList::DeleteRange(row, rows);
+  AdjustParsedRows(row, rows, 0);
+  return marks;
+}
+
+void TEditorScreenStrings::KeepDeletedMarks(std::int64_t row, std::uint16_t marks) {
+  if (marks == 0) return;
+  if (Count() == 0) {
+    ExcludeMarks(marks);
+  } else {
+    const std::int64_t target = std::min(row, Count() - 1);
+    SetRowMarks(target, GetRowMarks(target) | marks);
+  }
+}
+
+void TEditorScreenStrings::ReplaceRowRange(std::int64_t row, std::int64_t old_rows,
+                                           TEditorStringList& list) {
+  const std::int64_t count = Count();
+  if (row < 0 || row > count) return;
+  old_rows = std::clamp<std::int64_t>(old_rows, 0, count - row);
+  const std::int64_t fresh = list.Count();
+  TUpdateBracket bracket(*this);
+
+  // Marks of the new rows, taken from the old rows before they are overwritten.
+  std::vector<std::uint16_t> marks(static_cast<std::size_t>(fresh), 0);
+  std::uint16_t dropped = 0;
+  auto old_mark = [&](std::int64_t i) { return GetRowMarks(row + i); };
+  if (old_rows == 0) {
+    // A pure insertion: no old row belongs to the region, so no mark moves.
+  } else if (fresh < old_rows) {
+    for (std::int64_t i = 0; i < old_rows - fresh; ++i)
+      dropped |= old_mark(i);
+    for (std::int64_t i = 0; i < fresh; ++i) {
+      marks[static_cast<std::size_t>(i)] = old_mark(old_rows - fresh + i);
+    }
+    if (fresh > 0) marks[0] |= dropped;
+  } else if (fresh > old_rows) {
+    for (std::int64_t j = 1; j < old_rows; ++j) {
+      marks[static_cast<std::size_t>(fresh - old_rows + j)] = old_mark(j);
+    }
+    TEditorView* focused = FocusedEditor();
+    const bool at_col0 = focused != nullptr && focused->CaretCol() == 0;
+    marks[static_cast<std::size_t>(at_col0 ? fresh - old_rows : 0)] |= old_mark(0);
+  } else {
+    for (std::int64_t i = 0; i < fresh; ++i)
+      marks[static_cast<std::size_t>(i)] = old_mark(i);
+  }
+  if (fresh == 0) ExcludeMarks(dropped);
+  for (std::int64_t i = 0; i < fresh; ++i)
+    list.SetRowMarks(i, marks[static_cast<std::size_t>(i)]);
+
+  if (fresh == old_rows) {
+    for (std::int64_t i = 0; i < fresh; ++i) {
+      TEditorStringList::Put(row + i, list.GetView(i));
+      SetRowFlags(row + i, list.GetRowFlags(i));
+      SetRowFlags2(row + i, list.GetRowFlags2(i));
+      SetRowData(row + i, list.GetRowData(i));
+      SetCustomStr(row + i, list.GetCustomStr(i));
+    }
+  } else {
+    TEditorStringList::DeleteRange(row, old_rows);
+    TEditorStringList::InsertRowsFrom(row, list, 0, fresh);
+  }
+  AdjustParsedRows(row, old_rows, fresh);
+}
+
+// ---- folding ----
+
+void TEditorScreenStrings::WrapText(std::string_view text, TEditorStringList& dest) {
+  dest.Clear();
+  std::vector<TRowSlice> rows;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    const char* q = p;
+    while (q < end && *q != '\r' && *q != '\n')
+      ++q;
+    rows.push_back(
+        {static_cast<std::uint64_t>(p - text.data()), static_cast<std::uint64_t>(q - p), raCrlf});
+    if (q < end && *q == '\r') ++q;
+    if (q < end && *q == '\n') ++q;
+    p = q;
+  }
+  dest.InsertBlock(0, std::string(text), rows);
+}
+
+std::int64_t TEditorScreenStrings::CountWrapRows(std::string_view /*line_text*/) {
+  return 1;
+}
+
+// ---- editing ----
+
+std::int64_t TEditorScreenStrings::PutRegion(std::int64_t row, std::int64_t old_rows,
+                                             std::string_view text, std::uint8_t last_attribute,
+                                             bool drop_empty_wrapped_tail) {
+  TEditorStringList list;
+  WrapText(text, list);
+  if (drop_empty_wrapped_tail && list.Count() > 0 && list.GetView(list.Count() - 1).empty()) {
+    list.Delete(list.Count() - 1);
+  }
+  if (list.Count() > 0) list.SetRowAttribute(list.Count() - 1, last_attribute);
+  ReplaceRowRange(row, old_rows, list);
+  return list.Count();
+}
+
+void TEditorScreenStrings::ReplaceRows(std::int64_t row, std::int64_t rows, std::string_view text) {
+  const std::int64_t n = Count();
+  const std::int64_t e = row + rows - 1;
+  if (row < 0 || e > n - 1 || rows < 0 || (rows == 0 && text.empty())) return;
+  if (!undo_obj_) undo_obj_ = CreateUndoObj();
+  TUpdateBracket bracket(*this);
+
+  TUndoData undo = undo_obj_->NewUndoData();
+  std::int64_t first = std::max(LineStartRow(row), row - 1);
+  std::int64_t last = LineEndRow(e);
+  if (row == n && n > 0 && GetRowAttribute(n - 1) == raEof) {
+    // Appending after a last line without a line break continues that line; a row marked as
+    // the end of the text must never end up in the middle.
+    first = LineStartRow(n - 1);
+    last = n - 1;
+  }
+
+  if (first == row && last == e && text.empty() && rows > 0) {
+    // Pure deletion of whole lines.
+    TRangeText old = RangeText(row, rows);
+    const std::uint16_t marks = DeleteRows(row, rows);
+    KeepDeletedMarks(row, marks);
+    const std::int64_t repainted = ReparseFrom(row, true);
+    SetChangeRecord(row, old.RowCount, repainted, 0);
+    undo.UndoRow = row;
+    undo.UndoRowCount = 0;
+    undo.RowAttribute = old.LastAttribute;
+    undo.Text = std::move(old.Text);
+    undo_obj_->PushUndo(std::move(undo));
+    return;
+  }
+
+  std::uint8_t attribute;
+  if (e < last && last < n) {
+    attribute = static_cast<std::uint8_t>(GetRowAttribute(last));
+  } else if (last < n - 1) {
+    last = LineEndRow(last + 1);
+    attribute = static_cast<std::uint8_t>(GetRowAttribute(last));
+  } else if (text.empty()) {
+    attribute = raEof;
+  } else {
+    const char tail = text.back();
+    attribute = (tail == '\n' || tail == '\r') ? raCrlf : raEof;
+  }
+  TRangeText old = RangeText(first, last - first + 1);
+
+  std::string region;
+  for (std::int64_t i = first; i < row && i < n; ++i)
+    region += RowTextWithBreak(i);
+  region += text;
+  for (std::int64_t i = e + 1; i <= last; ++i)
+    region += RowTextWithBreak(i);
+
+  const std::int64_t new_rows = PutRegion(first, old.RowCount, region, attribute, false);
+  const std::int64_t repainted = ReparseFrom(first, true);
+  SetChangeRecord(first, old.RowCount, repainted, new_rows);
+
+  // Keep only the changed middle of the old text.
+  TRangeText now = RangeText(first, new_rows);
+  auto [p, q] = CommonEnds(old.Text, now.Text);
+  undo.UndoRow = first;
+  undo.UndoRowCount = new_rows;
+  undo.RowAttribute = old.RowCount > 0 ? old.LastAttribute : static_cast<std::uint8_t>(raInvalid);
+  undo.Prefix = static_cast<std::int64_t>(p);
+  undo.Suffix = static_cast<std::int64_t>(q);
+  undo.Text = old.Text.substr(p, old.Text.size() - p - q);
+  undo_obj_->PushUndo(std::move(undo));
+}
+
+// ---- colouring ----
+
+std::int64_t TEditorScreenStrings::ReparseWindow() const {
+  TEditorView* owner = OwnerEditor();
+  const std::int64_t screen = owner ? owner->ScreenRows() : 50;
+  return std::max<std::int64_t>(1, screen) * 2;
+}
+
+bool TEditorScreenStrings::StoredStateEquals(std::int64_t row,
+                                             const TRowAttributeData& data) const {
+  TRowAttributeData stored;
+  GetRowAttributeData(row, stored);
+  stored.RowAttribute = data.RowAttribute;
+  return stored == data;
+}
+
+std::int64_t TEditorScreenStrings::ReparseFrom(std::int64_t row, bool repaint) {
+  TEditorView* owner = OwnerEditor();
+  TRowParserSource* source = owner ? owner->ParserSource() : nullptr;
+  const std::int64_t n = Count();
+  if (source == nullptr || n == 0) {
+    parsed_rows_ = std::min(parsed_rows_, n);
+    return 0;
+  }
+  row = std::clamp<std::int64_t>(row, 0, n - 1);
+  std::unique_ptr<TRowParser> parser = source->CreateRowParser();
+  TRowAttributeData data;
+  std::int64_t at = 0;
+  const std::int64_t v = std::min(row - 1, parsed_rows_ - 1);
+  if (v >= 0) {
+    GetRowAttributeData(v, data);
+    data.RowAttribute = static_cast<std::uint8_t>(GetRowAttribute(v));
+    parser->UpdateRowAttributeData(v, *this, data);
+    data.PrevRowAttribute = static_cast<std::uint8_t>(GetRowAttribute(v));
+    at = v + 1;
+  } else {
+    data = TRowAttributeData{};
+    data.BracketIndex = -1;
+  }
+  const std::int64_t limit = std::min(row + ReparseWindow(), n - 1);
+  std::int64_t changed = 0;
+  for (; at <= limit; ++at) {
+    data.RowAttribute = static_cast<std::uint8_t>(GetRowAttribute(at));
+    if (at < parsed_rows_ && StoredStateEquals(at, data)) return changed;
+    PutRowAttributeData(at, data);
+    for (TEditorView* view : editors_)
+      view->InvalidateRow(at);
+    if (repaint) ++changed;
+    ++parsed_rows_total_;
+    parser->UpdateRowAttributeData(at, *this, data);
+    data.PrevRowAttribute = static_cast<std::uint8_t>(GetRowAttribute(at));
+  }
+  // The chain changed up to the limit: rows after it are parsed again when they are needed.
+  parsed_rows_ = limit + 1;
+  return changed;
+}
+
+void TEditorScreenStrings::ReparseAll() {
+  TEditorView* owner = OwnerEditor();
+  parsed_rows_ = 0;
+  TRowParserSource* source = owner ? owner->ParserSource() : nullptr;
+  if (source == nullptr || owner->Loading() || Count() == 0) return;
+  const std::int64_t n = Count();
+  const std::int64_t limit =
+      owner->InitBracketsFull() ? n - 1 : std::min(n - 1, ReparseWindow() + owner->TopRow());
+  std::unique_ptr<TRowParser> parser = source->CreateRowParser();
+  TRowAttributeData data;
+  data.BracketIndex = -1;
+  for (std::int64_t at = 0; at <= limit; ++at) {
+    data.RowAttribute = static_cast<std::uint8_t>(GetRowAttribute(at));
+    PutRowAttributeData(at, data);
+    ++parsed_rows_total_;
+    parser->UpdateRowAttributeData(at, *this, data);
+    data.PrevRowAttribute = static_cast<std::uint8_t>(GetRowAttribute(at));
+  }
+  parsed_rows_ = limit + 1;
+}
+
+// ---- direct row changes ----
+
+void TEditorScreenStrings::Put(std::int64_t index, std::string_view s) {
+  TEditorStringList::Put(index, s);
+  parsed_rows_ = std::min(parsed_rows_, index + 1);
+}
+
+void TEditorScreenStrings::Insert(std::int64_t index, std::string_view s) {
+  TEditorStringList::Insert(index, s);
+  parsed_rows_ = std::min(parsed_rows_, index);
+}
+
+void TEditorScreenStrings::Delete(std::int64_t index) {
+  TEditorStringList::Delete(index);
+  parsed_rows_ = std::min(parsed_rows_, index);
+}
+
+void TEditorScreenStrings::Clear() {
+  CancelSelections();
+  if (undo_obj_) undo_obj_->Clear();
+  TUpdateBracket bracket(*this);
+  SetChangeRecord(0, Count(), 0, 0);
+  TEditorStringList::Clear();
+  parsed_rows_ = 0;
+  for (TEditorView* v : editors_) {
+    v->SetRow(0);
+    v->SetCol(0);
+  }
+  marked_set_ = 0;
+}
+
+}  // namespace poro

@@ -1,0 +1,132 @@
+#pragma once
+// The document: the screen rows of a text with the state that belongs to the text rather than
+// to one view of it (undo, row marks in use, the last change, word wrap), the single editing
+// primitive ReplaceRows and the incremental re-colouring that keeps parser state current.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/editor_undo_obj.h"
+#include "text/editor_view.h"
+#include "text/string_list.h"
+
+namespace poro {
+
+struct TChangeRecord {
+  std::int64_t StartRow = 0;
+  std::int64_t OldRowCount = 0;
+  std::int64_t NewRowCount = 0;
+  std::int64_t RepaintedRows = 0;
+  bool Changed = false;
+  // Several changes were made in one update bracket: the record covers everything from the
+  // first changed row to the end, and views should repaint entirely.
+  bool FullRefresh = false;
+
+  bool operator==(const TChangeRecord&) const = default;
+};
+
+struct TRangeText {
+  std::string Text;
+  std::uint8_t LastAttribute = raInvalid;
+  std::int64_t RowCount = 0;
+};
+
+class TEditorScreenStrings : public TEditorStringList {
+ public:
+  TEditorScreenStrings();
+  ~TEditorScreenStrings() override;
+
+  // ---- views ----
+  void AddEditor(TEditorView* view);
+  // Detaches a view; true when no view is left (the owner then destroys the document).
+  bool RemoveEditor(TEditorView* view);
+  const std::vector<TEditorView*>& Editors() const { return editors_; }
+  TEditorView* OwnerEditor() const { return editors_.empty() ? nullptr : editors_.front(); }
+  TEditorView* FocusedEditor() const;
+
+  TChangeRecord ChangeRecord;
+  void SetChangeRecord(std::int64_t start_row, std::int64_t old_row_count,
+                       std::int64_t repainted_rows, std::int64_t new_row_count);
+  void ClampCarets();
+  void ResetCols();
+  void RefreshEditors();
+  void CancelSelections();
+
+  // ---- row queries ----
+  std::int64_t LineStartRow(std::int64_t row) const;
+  std::int64_t LineEndRow(std::int64_t row) const;
+  std::string RowTextWithBreak(std::int64_t row) const;
+  // rows = -1: to the end of row's logical line. Clamped at the end of the document.
+  TRangeText RangeText(std::int64_t row, std::int64_t rows) const;
+
+  // ---- bulk row operations ----
+  // Deletes rows (clamped at the end) and returns the union of their row marks.
+  std::uint16_t DeleteRows(std::int64_t row, std::int64_t rows);
+  void ReplaceRowRange(std::int64_t row, std::int64_t old_rows, TEditorStringList& list);
+
+  // ---- folding ----
+  // Cuts text into lines at CR LF, CR or LF (and folds them with word wrap on) into dest.
+  virtual void WrapText(std::string_view text, TEditorStringList& dest);
+  virtual std::int64_t CountWrapRows(std::string_view line_text);
+  bool WordWrap() const { return word_wrap_; }
+
+  // ---- editing and colouring ----
+  void ReplaceRows(std::int64_t row, std::int64_t rows, std::string_view text);
+  std::int64_t ReparseFrom(std::int64_t row, bool repaint);
+  void ReparseAll();
+  // Rows 0 .. ParsedRows()-1 hold a known parser state; the rest are parsed when needed.
+  std::int64_t ParsedRows() const { return parsed_rows_; }
+  bool IsRowParsed(std::int64_t row) const { return row >= 0 && row < parsed_rows_; }
+  // Rows whose state the parser computed, since the document was made (for measurements).
+  std::int64_t ParsedRowsTotal() const { return parsed_rows_total_; }
+
+  // ---- row marks ----
+  void ExcludeMarks(std::uint16_t set) { marked_set_ &= static_cast<std::uint16_t>(~set); }
+  void IncludeMarks(std::uint16_t set) { marked_set_ |= set; }
+  std::uint16_t GetMarkedSet() const { return marked_set_; }
+
+  // ---- undo ----
+  TEditorUndoObj& UndoObj() { return *undo_obj_; }
+  void Undo() { undo_obj_->Undo(); }
+  void Redo() { undo_obj_->Redo(); }
+
+  // TStrings: direct row changes keep the parsed prefix honest.
+  void Put(std::int64_t index, std::string_view s) override;
+  void Insert(std::int64_t index, std::string_view s) override;
+  void Delete(std::int64_t index) override;
+  void Clear() override;
+
+ protected:
+  void SetUpdateState(bool updating) override;
+  virtual std::unique_ptr<TEditorUndoObj> CreateUndoObj();
+  // Rows [row, row + old_rows) were replaced by new_rows rows.
+  void AdjustParsedRows(std::int64_t row, std::int64_t old_rows, std::int64_t new_rows);
+
+  bool word_wrap_ = false;
+
+ private:
+  friend class TEditorUndoObj;
+  void NotifyEditors();
+  std::int64_t ReparseWindow() const;
+  bool StoredStateEquals(std::int64_t row, const TRowAttributeData& data) const;
+  // Puts marks back after a deletion: on the row that took the deleted rows' place, or out of
+  // the marked set when the document is now empty.
+  void KeepDeletedMarks(std::int64_t row, std::uint16_t marks);
+  // Replaces rows from `row` with `old_rows` rows by the text (refolded), giving the new rows'
+  // last row attribute; returns the new row count.
+  std::int64_t PutRegion(std::int64_t row, std::int64_t old_rows, std::string_view text,
+                         std::uint8_t last_attribute, bool drop_empty_wrapped_tail);
+
+  std::vector<TEditorView*> editors_;
+  std::unique_ptr<TEditorUndoObj> undo_obj_;
+  std::uint16_t marked_set_ = 0;
+  std::int64_t parsed_rows_ = 0;
+  std::int64_t parsed_rows_total_ = 0;
+  int records_in_update_ = 0;
+  std::int64_t batch_old_count_ = 0;
+};
+
+}  // namespace poro
