@@ -508,7 +508,8 @@ void ScanFile(const std::string& path, TScanner& scanner, const TReadOptions& op
         has_head = true;
       }
     }
-    size_t from = scanner.KeepFrom(d, line_start, n);
+    // Carried bytes of a line that began in an earlier block belong to it as well.
+    size_t from = scanner.KeepFrom(d, line_start == keep ? 0 : line_start, n);
     keep = n - from;
     if (keep) std::memmove(d, d + from, keep);
   }
@@ -609,7 +610,8 @@ std::vector<int64_t> MatchingLinesAcrossBreaks(const std::string& path, const TR
   int64_t line = 1;
   uint8_t lead = 0;
   bool after_cr = false;
-  bool open_line = false;  // bytes after the last line break
+  bool open_line = false;        // bytes after the last line break
+  attempts.Step('\n', 1, hits);  // the line break before the first line
   for (;;) {
     size_t got = file.Read(buf.data(), block);
     if (got == 0) break;
