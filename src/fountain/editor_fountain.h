@@ -112,6 +112,8 @@ class TEditorParser : public TFountainParser {
  protected:
   void InitMethodTable() override;
   void ScanToken() override;
+  // Its handlers keep no state in the custom values.
+  bool QuickRowStep() const override { return true; }
 
   virtual bool IsQuotation();
   virtual void QuotationProc();

@@ -59,6 +59,10 @@ TFountainParser::TFountainParser(TFountain* fountain) {
     if (!item.LeftBracket.empty() && !item.RightBracket.empty())
       bracket_first_.set(static_cast<unsigned char>(item.LeftBracket[0]));
   }
+  bracket_first_count_ = static_cast<int>(bracket_first_.count());
+  for (int b = 0; b < 256; ++b)
+    if (bracket_first_[static_cast<std::size_t>(b)])
+      bracket_first_only_ = static_cast<unsigned char>(b);
   InitMethodTable();
 }
 
@@ -515,6 +519,15 @@ TTokenSet TFountainParser::GetCarriedTokens() const {
   return s;
 }
 
+bool TFountainParser::MayOpenBracket(std::string_view row) const {
+  if (bracket_first_count_ == 0 || row.empty()) return false;
+  if (bracket_first_count_ == 1)
+    return std::memchr(row.data(), bracket_first_only_, row.size()) != nullptr;
+  for (unsigned char c : row)
+    if (bracket_first_[c]) return true;
+  return false;
+}
+
 void TFountainParser::UpdateRowAttributeData(std::int64_t row, const TRowAttributeStringList& rows,
                                              TRowAttributeData& data) {
   // 1. A line comment runs on through every folded row of its line.
@@ -523,9 +536,16 @@ void TFountainParser::UpdateRowAttributeData(std::int64_t row, const TRowAttribu
     data.WrappedByte = 0;
     return;
   }
+  // Outside any region, with no cut token coming in and none going out (the row is not folded),
+  // a row in which no bracket can open leaves the state as it is: scanning it would only confirm
+  // that. Loading a document re-colours every row, and most rows are like this.
+  const std::string_view own = rows.GetView(row);
+  const bool folded = data.RowAttribute == raWrapped && row + 1 < rows.GetCount();
+  if (data.WrappedToken == 0 && data.BracketIndex < 0 && !folded && QuickRowStep() &&
+      (data.BracketIndex == -2 || !MayOpenBracket(own)))
+    return;
   // 2. A row of spaces passes the state through. A cut token that ends in it, or whose line ends
   // with it, goes no further.
-  const std::string_view own = rows.GetView(row);
   if (own.find_first_not_of(' ') == std::string_view::npos) {
     if (data.WrappedToken != 0 && (data.WrappedByte > 0 || data.RowAttribute != raWrapped)) {
       data.WrappedToken = 0;
@@ -536,7 +556,7 @@ void TFountainParser::UpdateRowAttributeData(std::int64_t row, const TRowAttribu
   // 3. A folded row is scanned together with the next one, so a token cut by the fold is seen
   // whole.
   std::string_view text = own;
-  const bool joined = data.RowAttribute == raWrapped && row + 1 < rows.GetCount();
+  const bool joined = folded;
   if (joined) {
     row_buffer_.assign(own);
     row_buffer_.append(rows.GetView(row + 1));

@@ -144,6 +144,12 @@ class TFountainParser : public TRowParser {
   virtual void ReserveTokenKind(std::uint8_t& kind);
   virtual TTokenSet GetUncountedTokens() const;
   virtual TTokenSet GetCarriedTokens() const;
+  // True when the row step may pass a row through without scanning it once it is sure no bracket
+  // region or cut token can start or end in it. A descendant whose handlers keep state of their
+  // own in the custom values must return false.
+  virtual bool QuickRowStep() const { return false; }
+  // True when some byte of `row` is the first byte of a left bracket that can open a region.
+  bool MayOpenBracket(std::string_view row) const;
 
   // One character on from p: two bytes at a lead byte that has a byte after it, else one.
   const unsigned char* NextChar(const unsigned char* p) const {
@@ -184,6 +190,8 @@ class TFountainParser : public TRowParser {
  private:
   std::vector<Bracket> brackets_;
   std::bitset<256> bracket_first_;
+  int bracket_first_count_ = 0;
+  unsigned char bracket_first_only_ = 0;  // the one first byte when there is only one
   // A failed mail test scanned the run of mail characters up to here without finding "@" and
   // then "."; any later start inside that run fails as well.
   const unsigned char* mail_fail_end_ = nullptr;

@@ -2,6 +2,7 @@
 // then tokenized from its stored state.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,72 @@ TEST(RowStep, SourceAdapterGivesTheFountainsParser) {
   TRowParserSource& source = *f;
   auto p = source.CreateRowParser();
   ASSERT_NE(dynamic_cast<TEditorParser*>(p.get()), nullptr);
+}
+
+}  // namespace
+}  // namespace poro
+
+namespace poro {
+namespace {
+
+// The editor parser with the row shortcut switched off: every row is scanned.
+class TFullScanParser : public TEditorParser {
+ public:
+  using TEditorParser::TEditorParser;
+
+ protected:
+  bool QuickRowStep() const override { return false; }
+};
+
+std::vector<TRowAttributeData> CarryAll(TRowParser& parser, TEditorStringList& list) {
+  std::vector<TRowAttributeData> out;
+  TRowAttributeData d;
+  d.BracketIndex = -1;
+  for (std::int64_t i = 0; i < list.GetCount(); ++i) {
+    d.RowAttribute = static_cast<std::uint8_t>(list.GetRowAttribute(i));
+    out.push_back(d);
+    parser.UpdateRowAttributeData(i, list, d);
+    d.PrevRowAttribute = static_cast<std::uint8_t>(list.GetRowAttribute(i));
+  }
+  out.push_back(d);
+  return out;
+}
+
+TEST(RowStep, SkippingRowsGivesTheSameStatesAsScanningThem) {
+  // Fragments that open, close and hide brackets, including a double-byte character whose trail
+  // byte is "{" and a lead byte at the end of a row.
+  const char* kParts[] = {"/*", "*/",       "{",        "}", "//",    "\"",        " ",  "ab",
+                          "12", "\x83\x7B", "\x82\xA0", "#", "a@b.c", "http://x/", "\t", "\x88"};
+  std::mt19937 rng(12345);
+  for (int one_bracket = 0; one_bracket < 2; ++one_bracket) {
+    auto f = MakeComponent<TEditorFountain>();
+    SetMainWindowDefaults(*f);
+    if (!one_bracket) {
+      TFountainBracketItem& b = f->Brackets().Add();
+      b.LeftBracket = "{";
+      b.RightBracket = "}";
+    }
+    for (int doc = 0; doc < 200; ++doc) {
+      TEditorStringList list;
+      const int rows = 1 + static_cast<int>(rng() % 12);
+      for (int r = 0; r < rows; ++r) {
+        std::string text;
+        const int parts = static_cast<int>(rng() % 6);
+        for (int k = 0; k < parts; ++k)
+          text += kParts[rng() % (sizeof kParts / sizeof *kParts)];
+        const auto i = list.Add(text);
+        list.SetRowAttribute(i, r + 1 == rows ? raEof : (rng() % 3 == 0 ? raWrapped : raCrlf));
+      }
+      TEditorParser quick(f.get());
+      TFullScanParser full(f.get());
+      const auto a = CarryAll(quick, list);
+      const auto b = CarryAll(full, list);
+      ASSERT_EQ(a.size(), b.size());
+      for (std::size_t i = 0; i < a.size(); ++i)
+        ASSERT_TRUE(a[i] == b[i]) << "document " << doc << " row " << i << " bracket "
+                                  << a[i].BracketIndex << " vs " << b[i].BracketIndex;
+    }
+  }
 }
 
 }  // namespace
