@@ -254,26 +254,50 @@ class TMatcher {
 
 // ---- Finding candidate positions quickly ----
 //
-// A candidate is a position whose byte at `offset` further on can belong to a hit. The set of
-// such bytes is usually one or two values, which memchr finds at memory speed.
+// Candidates come from a few (offset, byte) streams: every hit at c has, for at least one
+// stream, that byte at c + offset. Each stream is a memchr at memory speed. When more streams
+// would be needed, a table of the bytes a hit can begin with is scanned instead.
+
+constexpr int kMaxStreams = 4;
 
 struct TAnchor {
-  Offset offset = 0;
-  int count = 0;  // 1 or 2: `bytes`; 0: `table`
-  Byte bytes[2] = {0, 0};
-  TByteSet table{};
+  struct TStream {
+    Offset offset = 0;
+    Byte byte = 0;
+  };
+  TStream streams[kMaxStreams];
+  int count = 0;  // 0: too many streams, scan `first`
+  bool overflow = false;
+  TByteSet first{};  // the bytes a hit can begin with
 };
 
-void AddByte(TAnchor& a, Byte b) {
-  if (a.table[b]) return;
-  a.table[b] = true;
-  if (a.count < 2) a.bytes[a.count] = b;
-  ++a.count;
+void AddStream(TAnchor& a, Offset offset, Byte b) {
+  if (offset == 0) a.first[b] = true;
+  for (int i = 0; i < a.count; ++i)
+    if (a.streams[i].offset == offset && a.streams[i].byte == b) return;
+  if (a.count == kMaxStreams) {
+    a.overflow = true;
+    return;
+  }
+  a.streams[a.count++] = {offset, b};
 }
 
 TAnchor Finish(TAnchor a) {
-  if (a.count > 2) a.count = 0;
+  if (a.overflow) a.count = 0;
   return a;
+}
+
+// The trail bytes of the text characters that match the double-byte pattern character p0 p1.
+template <typename F>
+void ForEachMatchingTrail(Byte p0, Byte p1, bool matchCase, F f) {
+  if (matchCase) {
+    f(p1);
+    return;
+  }
+  for (int t = 0; t < 256; ++t) {
+    const auto t1 = static_cast<Byte>(t);
+    if (CompareDoubleByte(p0, p1, p0, t1) || CompareDoubleByte(p0, p1, 0xEE, t1)) f(t1);
+  }
 }
 
 // The text bytes that can stand at byte k of a hit when the layout is fixed.
@@ -287,50 +311,50 @@ TAnchor AnchorAt(const TPattern& p, std::size_t k) {
     lead += len;
   }
   TAnchor a;
-  a.offset = static_cast<Offset>(k);
+  const auto off = static_cast<Offset>(k);
   const Byte b = pb[k];
-  AddByte(a, b);
+  AddStream(a, off, b);
   if (p.matchCase) return Finish(a);
   if (lead == k && lead + 1 < pn && kLeadBytes[b]) {
-    if (b == 0x87 && pb[k + 1] >= 0x54 && pb[k + 1] <= 0x5D) AddByte(a, 0xEE);
+    if (b == 0x87 && pb[k + 1] >= 0x54 && pb[k + 1] <= 0x5D) AddStream(a, off, 0xEE);
   } else if (lead != k) {
-    // A trail byte: the trail of the lower-case partner, when there is one.
-    for (int t = 0x40; t <= 0xFC; ++t) {
-      for (Byte t0 : {pb[lead], Byte{0xEE}}) {
-        if (CompareDoubleByte(pb[lead], b, t0, static_cast<Byte>(t)))
-          AddByte(a, static_cast<Byte>(t));
-      }
-    }
+    ForEachMatchingTrail(pb[lead], b, false, [&](Byte t1) { AddStream(a, off, t1); });
   } else if (b >= 'A' && b <= 'Z') {
-    AddByte(a, static_cast<Byte>(b + 0x20));
+    AddStream(a, off, static_cast<Byte>(b + 0x20));
   }
   return Finish(a);
 }
 
-// The text bytes that can begin a hit with width folding, where one pattern character has
-// several text forms: its own lead byte, or a single byte whose full-width form (alone or
-// combined with a voiced mark) matches it.
-TAnchor FirstByteAnchor(const TPattern& p) {
+// The candidates with width folding, where one pattern character has several text forms: a
+// single byte whose full-width form (alone or combined with a voiced mark) matches the first
+// pattern character, or a double-byte character with a matching trail byte.
+TAnchor FirstCharAnchor(const TPattern& p) {
   TAnchor a;
   const auto* pb = reinterpret_cast<const Byte*>(p.bytes.data());
   const bool pdbl = kLeadBytes[pb[0]] && p.bytes.size() > 1;
-  AddByte(a, pb[0]);
-  if (!p.matchCase && pb[0] == 0x87) AddByte(a, 0xEE);  // small Roman numerals
   for (int b = 0; b < 256; ++b) {
     if (kLeadBytes[b]) continue;
     const auto x = static_cast<Byte>(b);
-    if (WideFormMatches(FullWidthTable[x], pb, pdbl, p.matchCase)) AddByte(a, x);
+    bool match = WideFormMatches(FullWidthTable[x], pb, pdbl, p.matchCase);
     for (Byte mark : {kVoicedMark, kSemiVoicedMark}) {
       const TFullWidthForm c = CombineVoicedKana(x, mark);
-      if (c.Len == 2 && WideFormMatches(c, pb, pdbl, p.matchCase)) AddByte(a, x);
+      match = match || (c.Len == 2 && WideFormMatches(c, pb, pdbl, p.matchCase));
     }
+    if (match) AddStream(a, 0, x);
   }
+  if (!pdbl) {
+    AddStream(a, 0, pb[0]);  // a lone lead byte ending the text
+    return Finish(a);
+  }
+  a.first[pb[0]] = true;
+  if (!p.matchCase && pb[0] == 0x87) a.first[0xEE] = true;  // small Roman numerals
+  ForEachMatchingTrail(pb[0], pb[1], p.matchCase, [&](Byte t1) { AddStream(a, 1, t1); });
   return Finish(a);
 }
 
 // For long scans, picks the pattern byte whose text bytes are rarest in a sample of the text.
 TAnchor ChooseAnchor(const TPattern& p, const Byte* sample, Offset sampleLen) {
-  if (!p.FixedLayout()) return p.zenkaku ? FirstByteAnchor(p) : AnchorAt(p, 0);
+  if (!p.FixedLayout()) return p.zenkaku ? FirstCharAnchor(p) : AnchorAt(p, 0);
   TAnchor best = AnchorAt(p, 0);
   if (sampleLen <= 0 || p.bytes.size() < 2) return best;
   std::array<Offset, 256> freq{};
@@ -338,8 +362,8 @@ TAnchor ChooseAnchor(const TPattern& p, const Byte* sample, Offset sampleLen) {
     ++freq[sample[i]];
   auto cost = [&](const TAnchor& a) {
     Offset c = 0;
-    for (int b = 0; b < 256; ++b)
-      if (a.table[b]) c += freq[b];
+    for (int i = 0; i < a.count; ++i)
+      c += freq[a.streams[i].byte];
     return c;
   };
   Offset bestCost = cost(best);
@@ -382,8 +406,10 @@ const Byte* FindBytes(const Byte* hay, Offset hayLen, const Byte* needle, std::s
 // Yields candidate positions in [lo, hi] in search order.
 class TCandidates {
  public:
-  TCandidates(const Byte* b, const TAnchor& a, Offset lo, Offset hi, bool forward)
-      : b_(b), a_(a), lo_(lo), hi_(hi), forward_(forward), pos_(forward ? lo : hi) {}
+  TCandidates(const Byte* b, Offset n, const TAnchor& a, Offset lo, Offset hi, bool forward)
+      : b_(b), n_(n), a_(a), lo_(lo), hi_(hi), forward_(forward), pos_(forward ? lo : hi) {
+    std::fill(std::begin(next_), std::end(next_), kUnknown);
+  }
 
   // With the layout fixed and case matched, a hit is the pattern's own bytes.
   void UseWholePattern(const std::string& pattern) { pattern_ = &pattern; }
@@ -391,63 +417,62 @@ class TCandidates {
   Offset Next() {
     if (pos_ < lo_ || pos_ > hi_) return -1;
     const Offset c = forward_ ? NextForward() : NextBackward();
-    if (c >= 0)
+    if (c >= 0) {
       pos_ = forward_ ? c + 1 : c - 1;
-    else
+    } else {
       pos_ = forward_ ? hi_ + 1 : lo_ - 1;
+    }
     return c;
   }
 
  private:
+  // The nearest candidate of stream i from pos_ on in the search direction, or kNone.
+  Offset Find(int i) const {
+    const Offset off = a_.streams[i].offset;
+    const Byte byte = a_.streams[i].byte;
+    if (forward_) {
+      const Offset len = std::min(hi_ - pos_ + 1, n_ - pos_ - off);
+      const Byte* r = len > 0 ? FindForward(b_ + pos_ + off, byte, len) : nullptr;
+      return r ? r - b_ - off : kNone;
+    }
+    const Offset len = std::min(pos_ - lo_ + 1, n_ - lo_ - off);
+    const Byte* r = len > 0 ? FindBackward(b_ + lo_ + off, byte, len) : nullptr;
+    return r ? r - b_ - off : kNone;
+  }
+
   Offset NextForward() {
-    const Offset off = a_.offset;
     if (pattern_) {
       const auto* needle = reinterpret_cast<const Byte*>(pattern_->data());
       const Offset len = hi_ - pos_ + static_cast<Offset>(pattern_->size());
       const Byte* r = FindBytes(b_ + pos_, len, needle, pattern_->size());
       return r ? r - b_ : -1;
     }
-    if (a_.count == 1) {
-      const Byte* r = FindForward(b_ + pos_ + off, a_.bytes[0], hi_ - pos_ + 1);
-      return r ? r - b_ - off : -1;
+    if (a_.count == 0) {
+      for (Offset c = pos_; c <= hi_; ++c)
+        if (a_.first[b_[c]]) return c;
+      return -1;
     }
-    if (a_.count == 2) {
-      // Two independent memchr streams; each keeps its last find until it is passed.
-      Offset best = -1;
-      for (int i = 0; i < 2; ++i) {
-        if (next_[i] == kUnknown || (next_[i] != kNone && next_[i] < pos_)) {
-          const Byte* r = FindForward(b_ + pos_ + off, a_.bytes[i], hi_ - pos_ + 1);
-          next_[i] = r ? r - b_ - off : kNone;
-        }
-        if (next_[i] != kNone && (best < 0 || next_[i] < best)) best = next_[i];
-      }
-      return best;
+    // Each stream keeps its last find until the scan passes it.
+    Offset best = -1;
+    for (int i = 0; i < a_.count; ++i) {
+      if (next_[i] == kUnknown || (next_[i] != kNone && next_[i] < pos_)) next_[i] = Find(i);
+      if (next_[i] != kNone && (best < 0 || next_[i] < best)) best = next_[i];
     }
-    for (Offset c = pos_; c <= hi_; ++c)
-      if (a_.table[b_[c + off]]) return c;
-    return -1;
+    return best;
   }
 
   Offset NextBackward() {
-    const Offset off = a_.offset;
-    if (a_.count == 1) {
-      const Byte* r = FindBackward(b_ + lo_ + off, a_.bytes[0], pos_ - lo_ + 1);
-      return r ? r - b_ - off : -1;
+    if (a_.count == 0) {
+      for (Offset c = pos_; c >= lo_; --c)
+        if (a_.first[b_[c]]) return c;
+      return -1;
     }
-    if (a_.count == 2) {
-      Offset best = -1;
-      for (int i = 0; i < 2; ++i) {
-        if (next_[i] == kUnknown || next_[i] > pos_) {
-          const Byte* r = FindBackward(b_ + lo_ + off, a_.bytes[i], pos_ - lo_ + 1);
-          next_[i] = r ? r - b_ - off : kNone;
-        }
-        if (next_[i] > best) best = next_[i];
-      }
-      return best;
+    Offset best = -1;
+    for (int i = 0; i < a_.count; ++i) {
+      if (next_[i] == kUnknown || next_[i] > pos_) next_[i] = Find(i);
+      if (next_[i] > best) best = next_[i];
     }
-    for (Offset c = pos_; c >= lo_; --c)
-      if (a_.table[b_[c + off]]) return c;
-    return -1;
+    return best;
   }
 
   // Per stream: the last position found, kNone when the byte does not occur any more, or
@@ -455,12 +480,13 @@ class TCandidates {
   static constexpr Offset kNone = -1;
   static constexpr Offset kUnknown = -2;
   const Byte* b_;
+  Offset n_;
   const TAnchor& a_;
   Offset lo_, hi_;
   bool forward_;
   Offset pos_;
   const std::string* pattern_ = nullptr;
-  Offset next_[2] = {kUnknown, kUnknown};
+  Offset next_[kMaxStreams];
 };
 
 // Sampling the text to choose an anchor pays off only on long scans.
@@ -510,7 +536,7 @@ bool SearchBuffer(std::string_view buffer, std::int64_t& start, std::int64_t& le
   const Byte* sample = forward ? b + lo : b + std::max<Offset>(0, hi - kSampleLen);
   const TAnchor anchor =
       ChooseAnchor(p, sample, span >= kSampleFrom ? std::min(kSampleLen, n - (sample - b)) : 0);
-  TCandidates candidates(b, anchor, lo, hi, forward);
+  TCandidates candidates(b, n, anchor, lo, hi, forward);
   if (forward && p.matchCase && p.FixedLayout()) candidates.UseWholePattern(p.bytes);
 
   for (Offset c; (c = candidates.Next()) >= 0;) {

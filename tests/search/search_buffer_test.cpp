@@ -315,86 +315,116 @@ TEST(SearchBufferTest, NoOptionCombinationLeavesTheBuffer) {
   }
 }
 
-// Long buffers take the fast paths (memmem, and anchoring on a rare pattern byte chosen from a
-// sample of the text). Their hits must be those of a plain check of every character start.
+// Long buffers take the fast paths (memmem, and anchoring on rare bytes chosen from a sample
+// of the text). Their hits must be those of a plain walk over the characters of the text.
 class LongBufferTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  enum Mode { kExact, kCaseFolded, kWidthFolded };
+
+  // The text is made once and shared by the tests of this suite.
+  static void SetUpTestSuite() {
+    if (!text_.empty()) return;
     // Characters chosen to trap a byte-wise search: trail bytes that equal ASCII letters and
-    // lead-byte values, letters of both cases and widths, line breaks.
+    // lead-byte values, letters of both cases and widths, kana pairs, line breaks.
     const std::vector<std::string> alphabet = {
-        "a",     "A",     "b",     "B",     " ",        "\r\n",     J("ア"), J("亜"),
-        J("ａ"), J("Ａ"), J("ｂ"), J("表"), "\x83\x61", "\x82\x82", J("ｶ"),  J("ﾞ")};
+        "a",     "A",     "b",     "B",        " ",        "\r\n", J("ア"), J("亜"), J("ａ"),
+        J("Ａ"), J("ｂ"), J("表"), "\x83\x61", "\x82\x82", J("ｶ"), J("ｶﾞ"), J("ガ")};
+    std::vector<std::string> projected[3];
+    for (Mode m : {kExact, kCaseFolded, kWidthFolded}) {
+      for (const auto& ch : alphabet)
+        projected[m].push_back(Project(ch, m));
+    }
     std::mt19937 rng(7);
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     while (text_.size() < (std::size_t{600} << 10)) {
       starts_.push_back(static_cast<std::int64_t>(text_.size()));
-      chars_.push_back(alphabet[pick(rng)]);
-      folded_.push_back(Fold(chars_.back()));
-      text_ += chars_.back();
+      const std::size_t i = pick(rng);
+      for (Mode m : {kExact, kCaseFolded, kWidthFolded})
+        units_[m].push_back(projected[m][i]);
+      text_ += alphabet[i];
     }
   }
 
-  // Upper-cases one character the way a folded search sees it.
-  static std::string Fold(std::string ch) {
-    if (ch.size() == 1 && ch[0] >= 'a' && ch[0] <= 'z') ch[0] = static_cast<char>(ch[0] - 0x20);
-    if (ch == "\x82\x81") return "\x82\x60";
-    if (ch == "\x82\x82") return "\x82\x61";
+  // A character (or kana pair) as a search in `mode` sees it.
+  static std::string Project(const std::string& ch, Mode mode) {
+    if (mode == kExact) return ch;
+    if (mode == kCaseFolded) {
+      if (ch == "a" || ch == "b") return std::string(1, static_cast<char>(ch[0] - 0x20));
+      if (ch == J("ａ")) return J("Ａ");
+      if (ch == J("ｂ")) return J("Ｂ");
+      return ch;
+    }
+    for (const char* a : {"a", "A", "ａ", "Ａ"})
+      if (ch == J(a)) return J("Ａ");
+    for (const char* b : {"b", "B", "ｂ"})
+      if (ch == J(b)) return J("Ｂ");
+    if (ch == " ") return J("　");
+    if (ch == J("ｶ")) return J("カ");
+    if (ch == J("ｶﾞ")) return J("ガ");
     return ch;
   }
 
-  // Every hit of `chars` (one character per element) by a plain walk over character starts.
-  std::vector<std::int64_t> AllHits(std::vector<std::string> chars, bool fold) const {
-    if (fold) {
-      for (auto& c : chars)
-        c = Fold(c);
-    }
-    const auto& text = fold ? folded_ : chars_;
+  // Every hit of `chars` (one character per element) by a plain walk over the text.
+  static std::vector<std::int64_t> AllHits(const std::vector<std::string>& chars, Mode mode) {
+    const auto& text = units_[mode];
+    std::vector<std::string> want;
+    for (const auto& c : chars)
+      want.push_back(Project(c, mode));
     std::vector<std::int64_t> hits;
-    for (std::size_t i = 0; i + chars.size() <= text.size(); ++i) {
+    for (std::size_t i = 0; i + want.size() <= text.size(); ++i) {
       bool ok = true;
-      for (std::size_t k = 0; ok && k < chars.size(); ++k)
-        ok = text[i + k] == chars[k];
+      for (std::size_t k = 0; ok && k < want.size(); ++k)
+        ok = text[i + k] == want[k];
       if (ok) hits.push_back(starts_[i]);
     }
     return hits;
   }
 
-  void Check(const std::vector<std::string>& chars, bool fold) {
+  // The pattern must not overlap itself, so that consecutive hits do not overlap.
+  void Check(const std::vector<std::string>& chars, Mode mode) {
     std::string pattern;
     for (const auto& c : chars)
       pattern += c;
-    const auto hits = AllHits(chars, fold);
+    const auto hits = AllHits(chars, mode);
     ASSERT_GT(hits.size(), 2u) << "the pattern should occur";
-    const TSearchOptions base = fold ? kNoOptions : kCase;
-    const auto plen = static_cast<std::int64_t>(pattern.size());
-    // Forward from the start and from just after a hit in the middle.
+    const TSearchOptions base = mode == kExact ? kCase : mode == kWidthFolded ? kZen : kNoOptions;
+    // Forward from the start and from a hit in the middle.
     EXPECT_EQ(Find(text_, pattern, base | kDown, 0).start, hits.front());
     const std::size_t mid = hits.size() / 2;
-    EXPECT_EQ(Find(text_, pattern, base | kDown, hits[mid], plen).start, hits[mid + 1]);
+    const Hit at = Find(text_, pattern, base | kDown, hits[mid]);
+    EXPECT_EQ(at.start, hits[mid]);
+    EXPECT_EQ(Find(text_, pattern, base | kDown, at.start, at.length).start, hits[mid + 1]);
     // Backward from the end and from a hit in the middle.
     const auto n = static_cast<std::int64_t>(text_.size());
     EXPECT_EQ(Find(text_, pattern, base, n).start, hits.back());
     EXPECT_EQ(Find(text_, pattern, base, hits[mid]).start, hits[mid - 1]);
   }
 
-  std::string text_;
-  std::vector<std::int64_t> starts_;
-  std::vector<std::string> chars_, folded_;
+  static inline std::string text_;
+  static inline std::vector<std::int64_t> starts_;
+  static inline std::vector<std::string> units_[3];
 };
 
 TEST_F(LongBufferTest, MatchCaseAgreesWithACharacterWalk) {
-  Check({"a", J("ア")}, false);
-  Check({"A", "a", "b"}, false);
-  Check({J("表"), "\x83\x61"}, false);
-  Check({"\x82\x82", J("亜"), "B"}, false);
+  Check({"a", J("ア")}, kExact);
+  Check({"A", "a", "b"}, kExact);
+  Check({J("表"), "\x83\x61"}, kExact);
+  Check({"\x82\x82", J("亜"), "B"}, kExact);
 }
 
 TEST_F(LongBufferTest, CaseFoldingAgreesWithACharacterWalk) {
-  Check({"A", "b"}, true);
-  Check({"a", J("Ａ")}, true);
-  Check({J("ａ"), J("ｂ"), "B"}, true);
-  Check({J("ア"), J("亜")}, true);
+  Check({"A", "b"}, kCaseFolded);
+  Check({"a", J("Ａ")}, kCaseFolded);
+  Check({J("ａ"), J("ｂ"), "B"}, kCaseFolded);
+  Check({J("ア"), J("亜")}, kCaseFolded);
+}
+
+TEST_F(LongBufferTest, WidthFoldingAgreesWithACharacterWalk) {
+  Check({J("ガ")}, kWidthFolded);
+  Check({"A", J("ｂ")}, kWidthFolded);
+  Check({J("カ"), " "}, kWidthFolded);
+  Check({J("　"), "a", J("表")}, kWidthFolded);
+  Check({J("ア"), J("亜")}, kWidthFolded);
 }
 
 TEST_F(LongBufferTest, MissingPatternIsNotFound) {
