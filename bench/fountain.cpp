@@ -124,6 +124,15 @@ class Generator {
   std::mt19937 rng_;
 };
 
+// The same parser with the row shortcut off, so every row is scanned token by token.
+class TFullScanParser : public TEditorParser {
+ public:
+  using TEditorParser::TEditorParser;
+
+ protected:
+  bool QuickRowStep() const override { return false; }
+};
+
 }  // namespace
 
 int main() {
@@ -189,6 +198,18 @@ int main() {
     in_bracket = inside;
   });
 
+  const double full = bench::MedianSeconds(3, [&] {
+    TFullScanParser parser(fountain.get());
+    TRowAttributeData d;
+    d.BracketIndex = -1;
+    std::int64_t inside = 0;
+    for (std::int64_t i = 0; i < count; ++i) {
+      parser.UpdateRowAttributeData(i, rows, d);
+      inside += d.BracketIndex >= 0;
+    }
+    sink = sink + static_cast<std::size_t>(inside);
+  });
+
   // Every token of every row with its colour, as painting asks for them.
   std::int64_t tokens = 0;
   const double paint = bench::MedianSeconds(3, [&] {
@@ -216,6 +237,8 @@ int main() {
   std::printf("classify loop (peer): %.0f MB/s, %.3f s\n", mbs(base), base);
   std::printf("row step with carried state: %.0f MB/s, %.3f s, %.2fx the loop's time (target 3)\n",
               mbs(step), step, step / base);
+  std::printf("row step scanning every row: %.0f MB/s, %.3f s, %.2fx the loop's time\n", mbs(full),
+              full, full / base);
   std::printf("tokens with colours (painting): %.0f MB/s, %.3f s, %.2fx the loop's time\n",
               mbs(paint), paint, paint / base);
   return 0;
