@@ -115,20 +115,26 @@ BENCHMARK(BM_SearchBackward)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchBackwardCaseFolded)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchWidthFolded)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints the usual table and keeps each run's time for the ratios.
+// Prints the usual table and keeps each benchmark's real and CPU time for the ratios: the
+// median when repetitions are asked for, else the single run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  struct Times {
+    double real = 0, cpu = 0;
+  };
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.error_occurred) continue;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (median || (r.run_type == Run::RT_Iteration && r.repetitions <= 1))
+        times_[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  const std::map<std::string, double>& Times() const { return times_; }
+  const std::map<std::string, Times>& Results() const { return times_; }
 
  private:
-  std::map<std::string, double> times_;
+  std::map<std::string, Times> times_;
 };
 
 }  // namespace
@@ -141,16 +147,15 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  const auto& times = reporter.Times();
-  const auto peer = times.find("BM_memmem/real_time");
+  const auto& times = reporter.Results();
+  const auto peer = times.find("BM_memmem");
   if (peer == times.end()) return 0;
-  std::printf(
-      "\nSearchBuffer over %zu MB, pattern absent; time / memmem time (target: plain <= 3)\n",
-      kSize >> 20);
-  std::printf("  %-32s %9.2f ms\n", "memmem", peer->second);
-  for (const auto& [name, ms] : times) {
-    if (name == peer->first) continue;
-    std::printf("  %-32s %9.2f ms  x%.2f\n", name.c_str(), ms, ms / peer->second);
+  std::printf("\nSearchBuffer over %zu MB, pattern absent, beside memmem (target: plain <= 3x)\n",
+              kSize >> 20);
+  std::printf("  %-28s %10s %7s %10s %7s\n", "", "real ms", "ratio", "cpu ms", "ratio");
+  for (const auto& [name, t] : times) {
+    std::printf("  %-28s %10.2f %6.2fx %10.2f %6.2fx\n", name.c_str(), t.real,
+                t.real / peer->second.real, t.cpu, t.cpu / peer->second.cpu);
   }
   return 0;
 }

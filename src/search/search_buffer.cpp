@@ -532,12 +532,16 @@ bool SearchBuffer(std::string_view buffer, std::int64_t& start, std::int64_t& le
     hi = s;
   }
 
+  // A forward search for the pattern's own bytes is memmem's job; the others anchor on rare
+  // bytes, chosen from a sample of the text on long scans.
+  const bool wholePattern = forward && p.matchCase && p.FixedLayout();
   const Offset span = hi - lo + 1;
   const Byte* sample = forward ? b + lo : b + std::max<Offset>(0, hi - kSampleLen);
-  const TAnchor anchor =
-      ChooseAnchor(p, sample, span >= kSampleFrom ? std::min(kSampleLen, n - (sample - b)) : 0);
+  const Offset sampleLen =
+      !wholePattern && span >= kSampleFrom ? std::min(kSampleLen, n - (sample - b)) : 0;
+  const TAnchor anchor = ChooseAnchor(p, sample, sampleLen);
   TCandidates candidates(b, n, anchor, lo, hi, forward);
-  if (forward && p.matchCase && p.FixedLayout()) candidates.UseWholePattern(p.bytes);
+  if (wholePattern) candidates.UseWholePattern(p.bytes);
 
   for (Offset c; (c = candidates.Next()) >= 0;) {
     if (!starts.IsStart(c)) continue;

@@ -56,11 +56,13 @@ constexpr TSearchOptions operator|(TSearchOption a, TSearchOption b) {
 // Searches `buffer` (all of its bytes; a NUL is an ordinary byte) for `pattern`.
 //
 // Forwards (soDown) the search begins at start + length, just after the current selection or
-// hit, so repeating a search finds the next hit. Backwards it looks for a hit that lies before
-// `start` and returns the nearest one. On a hit, `start` and `length` receive the hit's byte
-// offset and the number of text bytes it covers (skipped bytes included) and the result is
-// true. On false they are left unchanged. An empty pattern or buffer, a start outside the
-// buffer or a negative length find nothing.
+// hit, so repeating a search finds the next hit; a start on a trail byte moves to the next
+// character. Backwards (length is not used) it returns the nearest hit that starts at or
+// before start minus the pattern's length (counted in characters with soNoMatchZenkaku, where
+// a half-width kana with its voiced mark is one), so a hit ending at start is found first.
+// On a hit, `start` and `length` receive the hit's byte offset and the number of text bytes it
+// covers (skipped bytes included) and the result is true; otherwise they are left unchanged.
+// An empty pattern or buffer, a start outside the buffer or a negative length find nothing.
 bool SearchBuffer(std::string_view buffer, std::int64_t& start, std::int64_t& length,
                   std::string_view pattern, TSearchOptions options);
 

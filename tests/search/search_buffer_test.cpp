@@ -97,7 +97,16 @@ TEST(SearchBufferTest, FailureLeavesStartAndLengthAlone) {
   EXPECT_EQ(l, 1);
 }
 
-TEST(SearchBufferTest, LengthsBeyondThirtyTwoBitsAreRefused) {
+TEST(SearchBufferTest, BitsWithoutAMeaningAreIgnored) {
+  // Bits 4-6 and 9-15 set on top of a plain case-folded search.
+  const TSearchOptions noise = TSearchOptions::FromBits(0xFE70);
+  EXPECT_EQ(Find("xAbc", "abc", kDown | noise, 0), (Hit{1, 3}));
+  EXPECT_EQ(Find("xAbc", "abc", kNoOptions | noise, 4), (Hit{1, 3}));
+  EXPECT_EQ(Find("a b", "ab", kDown | noise, 0), kNone);
+  EXPECT_EQ((kDown | noise).Bits(), 0xFE71);
+}
+
+TEST(SearchBufferTest, HugeStartsAndLengthsFindNothing) {
   std::int64_t s = 0, l = std::int64_t{1} << 40;
   EXPECT_FALSE(SearchBuffer("abc", s, l, "a", kDown));
   s = std::int64_t{1} << 40;
