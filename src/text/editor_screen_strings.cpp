@@ -1,9 +1,11 @@
 #include "text/editor_screen_strings.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "text/dbcs.h"
 #include "text/row_parser.h"
+#include "text/word_wrap.h"
 
 namespace poro {
 
@@ -253,17 +255,50 @@ void TEditorScreenStrings::ReplaceRowRange(std::int64_t row, std::int64_t old_ro
 
 // ---- folding ----
 
+std::unique_ptr<TEditorWrapOption> TEditorScreenStrings::CreateWrapOption() {
+  return std::make_unique<TEditorWrapOption>();
+}
+
+TEditorWrapOption& TEditorScreenStrings::WrapOption() {
+  if (!wrap_option_) {
+    wrap_option_ = CreateWrapOption();
+    wrap_option_->OnChange = [this](TEditorWrapOption&) { WrapOptionChanged(); };
+  }
+  return *wrap_option_;
+}
+
+TCellView TEditorScreenStrings::FoldView() {
+  TEditorView* owner = OwnerEditor();
+  TCellView view = owner ? owner->CellView() : TCellView{};
+  view.WrapByte = WrapOption().WrapByte();
+  view.WordWrap = word_wrap_;
+  return view;
+}
+
 void TEditorScreenStrings::WrapText(std::string_view text, TEditorStringList& dest) {
+  TUpdateBracket bracket(dest);
   dest.Clear();
   std::vector<TRowSlice> rows;
+  if (text.empty()) {
+    rows.push_back({0, 0, raCrlf});
+    dest.InsertBlock(0, std::string(), rows);
+    return;
+  }
+  std::optional<TLineFolder> folder;
+  if (word_wrap_) folder.emplace(FoldView(), WrapOption());
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end) {
     const char* q = p;
     while (q < end && *q != '\r' && *q != '\n')
       ++q;
-    rows.push_back(
-        {static_cast<std::uint64_t>(p - text.data()), static_cast<std::uint64_t>(q - p), raCrlf});
+    const auto offset = static_cast<std::uint64_t>(p - text.data());
+    const auto length = static_cast<std::uint64_t>(q - p);
+    if (folder) {
+      folder->Fold(std::string_view(p, length), offset, rows);
+    } else {
+      rows.push_back({offset, length, raCrlf});
+    }
     if (q < end && *q == '\r') ++q;
     if (q < end && *q == '\n') ++q;
     p = q;
@@ -271,8 +306,129 @@ void TEditorScreenStrings::WrapText(std::string_view text, TEditorStringList& de
   dest.InsertBlock(0, std::string(text), rows);
 }
 
-std::int64_t TEditorScreenStrings::CountWrapRows(std::string_view /*line_text*/) {
-  return 1;
+std::int64_t TEditorScreenStrings::CountWrapRows(std::string_view line_text) {
+  if (!word_wrap_) return 1;
+  TLineFolder folder(FoldView(), WrapOption());
+  return folder.CountRows(line_text);
+}
+
+void TEditorScreenStrings::RebuildRows(bool fold) {
+  // Bytes of old row text rebuilt at a time: the old and the new rows of one batch are all
+  // that is held twice.
+  constexpr std::size_t kBatchBytes = 4u << 20;
+  const std::int64_t n = Count();
+  if (n == 0) return;
+  const int tail = GetRowAttribute(n - 1);
+  const int last_attribute = tail == raWrapped ? raEof : tail;
+
+  CancelSelections();
+  // The views are refreshed as a whole afterwards; they see no row change on the way.
+  struct DetachedOnChange {
+    explicit DetachedOnChange(TheStringList& list) : list(list), saved(std::move(list.OnChange)) {
+      list.OnChange = nullptr;
+    }
+    ~DetachedOnChange() { list.OnChange = std::move(saved); }
+    TheStringList& list;
+    std::function<void(TheStringList&)> saved;
+  } detached(*this);
+  TUpdateBracket bracket(*this);
+
+  std::optional<TLineFolder> folder;
+  if (fold) folder.emplace(FoldView(), WrapOption());
+  std::string joined;
+  std::vector<TRowSlice> slices;
+  std::vector<std::uint16_t> marks;
+  std::int64_t row = 0;  // first old row not yet rebuilt; the rows before it are new
+  while (row < Count()) {
+    // Whole logical lines of about kBatchBytes.
+    const std::int64_t count = Count();
+    std::int64_t end = row;
+    std::size_t bytes = 0;
+    while (end < count && (bytes < kBatchBytes || GetRowAttribute(end - 1) == raWrapped))
+      bytes += GetView(end++).size();
+
+    std::string block;
+    block.reserve(bytes);
+    slices.clear();
+    marks.clear();
+    for (std::int64_t first = row; first < end;) {
+      const std::int64_t last = LineEndRow(first);
+      std::string_view line = GetView(first);
+      if (last > first) {
+        joined.clear();
+        for (std::int64_t i = first; i <= last; ++i)
+          joined += GetView(i);
+        line = joined;
+      }
+      const std::size_t made = slices.size();
+      const auto base = static_cast<std::uint64_t>(block.size());
+      block += line;
+      if (folder) {
+        folder->Fold(line, base, slices);
+      } else {
+        slices.push_back({base, line.size(), raCrlf});
+      }
+      // New row k keeps the marks of old row k; old rows without a counterpart give theirs to
+      // the line's last new row.
+      const std::size_t fresh = slices.size() - made;
+      marks.resize(slices.size(), 0);
+      for (std::int64_t k = 0; k <= last - first; ++k) {
+        const std::uint16_t m = GetRowMarks(first + k);
+        if (m == 0) continue;
+        const std::size_t to = std::min(static_cast<std::size_t>(k), fresh - 1);
+        marks[made + to] |= m;
+      }
+      first = last + 1;
+    }
+    TEditorStringList::DeleteRange(row, end - row);
+    TEditorStringList::InsertBlock(row, std::move(block), slices);
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+      if (marks[k] != 0) SetRowMarks(row + static_cast<std::int64_t>(k), marks[k]);
+    }
+    row += static_cast<std::int64_t>(slices.size());
+  }
+  SetRowAttribute(Count() - 1, last_attribute);
+  // Every row is new and unparsed.
+  parsed_rows_ = 0;
+}
+
+void TEditorScreenStrings::WrapAll() {
+  TEditorView* owner = OwnerEditor();
+  if (Count() == 0 || (owner && owner->Loading())) return;
+  RebuildRows(true);
+}
+
+void TEditorScreenStrings::UnwrapAll() {
+  if (Count() == 0) return;
+  RebuildRows(false);
+}
+
+void TEditorScreenStrings::SetWordWrap(bool value) {
+  if (value == word_wrap_) return;
+  word_wrap_ = value;
+  TEditorView* owner = OwnerEditor();
+  if (owner && owner->Loading()) return;
+  if (undo_obj_) undo_obj_->Clear();
+  if (value) {
+    WrapAll();
+  } else {
+    UnwrapAll();
+  }
+  ReparseAll();
+  RefreshEditors();
+  ClampCarets();
+  ResetCols();
+}
+
+void TEditorScreenStrings::WrapOptionChanged() {
+  TEditorView* owner = OwnerEditor();
+  if (!word_wrap_ || (owner && owner->Loading())) return;
+  if (undo_obj_) undo_obj_->Clear();
+  WrapAll();
+  ReparseAll();
+  RefreshEditors();
+  ClampCarets();
+  ResetCols();
 }
 
 // ---- editing ----

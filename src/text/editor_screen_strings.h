@@ -11,6 +11,7 @@
 
 #include "text/editor_undo_obj.h"
 #include "text/editor_view.h"
+#include "text/editor_wrap_option.h"
 #include "text/string_list.h"
 
 namespace poro {
@@ -72,6 +73,16 @@ class TEditorScreenStrings : public TEditorStringList {
   virtual void WrapText(std::string_view text, TEditorStringList& dest);
   virtual std::int64_t CountWrapRows(std::string_view line_text);
   bool WordWrap() const { return word_wrap_; }
+  // Switches word wrap; refolds or unfolds the text (unless the owner view is loading), which
+  // empties the undo lists and puts every caret at column 0.
+  void SetWordWrap(bool value);
+  // The folding rules, shared by all views; created on first use.
+  TEditorWrapOption& WrapOption();
+  // Refold or unfold the whole document in place, keeping the text and the row marks.
+  void WrapAll();
+  void UnwrapAll();
+  // The OnChange handler of the wrap option.
+  void WrapOptionChanged();
 
   // ---- editing and colouring ----
   void ReplaceRows(std::int64_t row, std::int64_t rows, std::string_view text);
@@ -102,6 +113,7 @@ class TEditorScreenStrings : public TEditorStringList {
  protected:
   void SetUpdateState(bool updating) override;
   virtual std::unique_ptr<TEditorUndoObj> CreateUndoObj();
+  virtual std::unique_ptr<TEditorWrapOption> CreateWrapOption();
   // Rows [row, row + old_rows) were replaced by new_rows rows.
   void AdjustParsedRows(std::int64_t row, std::int64_t old_rows, std::int64_t new_rows);
 
@@ -127,6 +139,13 @@ class TEditorScreenStrings : public TEditorStringList {
   std::int64_t parsed_rows_total_ = 0;
   int records_in_update_ = 0;
   std::int64_t batch_old_count_ = 0;
+
+  // ---- folding ----
+  // What folding needs of the owner view, with the document's fold width.
+  TCellView FoldView();
+  // Rebuilds the rows line by line: `fold` true folds each line, false joins it into one row.
+  void RebuildRows(bool fold);
+  std::unique_ptr<TEditorWrapOption> wrap_option_;
 };
 
 }  // namespace poro

@@ -1,0 +1,44 @@
+#pragma once
+// Folding one logical line into screen rows under the Japanese line-breaking rules of a
+// TEditorWrapOption: no double-byte character split, hanging punctuation, opening brackets
+// pushed to the next row, closing characters kept off the row head, whole English words.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/dbcs.h"
+#include "text/editor_wrap_option.h"
+#include "text/string_list.h"
+
+namespace poro {
+
+class TLineFolder {
+ public:
+  // `view` supplies the tab width and word delimiters; the fold width comes from `option`.
+  // The option must outlive the folder and not change while it is used.
+  TLineFolder(const TCellView& view, const TEditorWrapOption& option);
+
+  int WrapByte() const { return view_.WrapByte; }
+
+  // Appends the rows of one logical line (no CR or LF) to `rows`, as slices whose offsets are
+  // `base` plus the offset in `line`. The last row ends the line (raCrlf); the others are
+  // raWrapped.
+  void Fold(std::string_view line, std::uint64_t base, std::vector<TRowSlice>& rows);
+  // Rows the line takes.
+  std::int64_t CountRows(std::string_view line);
+  // True when the line stays one row: narrower than the fold width.
+  bool FitsOneRow(std::string_view line) const;
+
+ private:
+  template <class Emit>
+  void Run(std::string_view line, Emit&& emit);
+
+  TCellView view_;
+  const TEditorWrapOption& option_;
+  std::string map_;
+  TEditorAttributeArray cursor_;
+};
+
+}  // namespace poro

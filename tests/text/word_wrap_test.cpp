@@ -1,0 +1,585 @@
+#include "text/word_wrap.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "doc_fixture.h"
+#include "platform/cp932_codec.h"
+#include "text/editor_screen_strings.h"
+#include "text/editor_wrap_option.h"
+
+namespace poro {
+namespace {
+
+using testing::DocFixture;
+
+// CP932 bytes of a UTF-8 literal.
+std::string J(std::string_view utf8) {
+  auto s = Cp932::EncodeUtf8(utf8);
+  if (!s) throw std::invalid_argument("no CP932 form");
+  return *s;
+}
+
+std::string Rep(std::string_view s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i)
+    r += s;
+  return r;
+}
+
+// Rows of a list as UTF-8 text and their attributes (C raCrlf, W raWrapped, E raEof).
+std::vector<std::string> RowsUtf8(const TEditorStringList& l) {
+  std::vector<std::string> r;
+  for (std::int64_t i = 0; i < l.Count(); ++i)
+    r.push_back(Cp932::DecodeToUtf8(l.GetView(i)));
+  return r;
+}
+std::string Attrs(const TEditorStringList& l) {
+  std::string a;
+  for (std::int64_t i = 0; i < l.Count(); ++i)
+    a += "CWEI"[l.GetRowAttribute(i)];
+  return a;
+}
+
+struct Rules {
+  int wrap_byte = 20;
+  bool word_break = false;
+  bool hang = false;
+  bool leading = false;
+  bool ret_mark = false;
+  const char* follow_str = nullptr;  // UTF-8; null keeps the default
+};
+
+void Apply(const Rules& r, TEditorWrapOption& o) {
+  o.BeginUpdate();
+  o.SetWrapByte(r.wrap_byte);
+  o.SetWordBreak(r.word_break);
+  o.SetFollowPunctuation(r.hang);
+  o.SetLeading(r.leading);
+  o.SetFollowRetMark(r.ret_mark);
+  if (r.follow_str) o.SetFollowStr(J(r.follow_str));
+  o.EndUpdate();
+}
+
+struct FoldCase {
+  const char* name;
+  Rules rules;
+  std::string line;  // UTF-8
+  std::vector<std::string> rows;
+  std::string attrs;
+};
+
+TEST(WordWrap, KinsokuTable) {
+  const std::string a18 = Rep("a", 18), a20 = Rep("a", 20);
+  const std::vector<FoldCase> cases = {
+      {"W-1 columns stay one row", {}, Rep("a", 19), {Rep("a", 19)}, "C"},
+      {"exactly W columns get an empty row", {}, a20, {a20, ""}, "WC"},
+      {"exactly W columns with FollowRetMark", {.ret_mark = true}, a20, {a20}, "C"},
+      {"exactly 2W columns", {}, Rep("a", 40), {a20, a20, ""}, "WWC"},
+      {"exactly 2W columns with FollowRetMark", {.ret_mark = true}, Rep("a", 40), {a20, a20}, "WC"},
+      {"a double-byte character at column W moves whole",
+       {},
+       "a" + Rep("あ", 10),
+       {"a" + Rep("あ", 9), "あ"},
+       "WC"},
+      {"a double-byte character ending at column W stays",
+       {},
+       Rep("あ", 11),
+       {Rep("あ", 10), "あ"},
+       "WC"},
+      {"without hanging the full stop begins the next row",
+       {},
+       Rep("あ", 10) + "。い",
+       {Rep("あ", 10), "。い"},
+       "WC"},
+      {"。 hangs past the fold",
+       {.hang = true},
+       Rep("あ", 10) + "。い",
+       {Rep("あ", 10) + "。", "い"},
+       "WC"},
+      {"only one full-width mark hangs",
+       {.hang = true},
+       Rep("あ", 10) + "。、い",
+       {Rep("あ", 10) + "。", "、い"},
+       "WC"},
+      {"two half-width marks hang", {.hang = true}, a20 + ".,b", {a20 + ".,", "b"}, "WC"},
+      {"hanging at the line end, then the empty row",
+       {.hang = true},
+       Rep("あ", 10) + "。",
+       {Rep("あ", 10) + "。", ""},
+       "WC"},
+      {"hanging at the line end with FollowRetMark",
+       {.hang = true, .ret_mark = true},
+       Rep("あ", 10) + "。",
+       {Rep("あ", 10) + "。"},
+       "C"},
+      {"「 at the row end moves to the next row",
+       {.leading = true},
+       a18 + "「" + Rep("い", 5),
+       {a18, "「" + Rep("い", 5)},
+       "WC"},
+      {"without Leading 「 stays at the row end",
+       {},
+       a18 + "「" + Rep("い", 5),
+       {a18 + "「", Rep("い", 5)},
+       "WC"},
+      {"pushing brackets back stops at column (W div 5) * 4",
+       {.leading = true},
+       Rep("a", 14) + "「「「" + Rep("い", 5),
+       {Rep("a", 14) + "「", "「「" + Rep("い", 5)},
+       "WC"},
+      {"、 off the row head takes the character before it along",
+       {.leading = true},
+       Rep("あ", 10) + "、い",
+       {Rep("あ", 9), "あ、い"},
+       "WC"},
+      {"ー off the row head",
+       {.leading = true},
+       Rep("あ", 10) + "ーい",
+       {Rep("あ", 9), "あーい"},
+       "WC"},
+      {"small kana stay off the row head when listed",
+       {.leading = true, .follow_str = "ゃゅょっ"},
+       Rep("か", 10) + "ゃく",
+       {Rep("か", 9), "かゃく"},
+       "WC"},
+      {"small kana are not in the default list",
+       {.leading = true},
+       Rep("か", 10) + "ゃく",
+       {Rep("か", 10), "ゃく"},
+       "WC"},
+      {"hanging wins over the row-head rule",
+       {.hang = true, .leading = true},
+       Rep("あ", 10) + "、い",
+       {Rep("あ", 10) + "、", "い"},
+       "WC"},
+      {"an English word is kept whole",
+       {.word_break = true},
+       "hello world wonderful",
+       {"hello world ", "wonderful"},
+       "WC"},
+      {"without WordBreak the word is cut at W",
+       {},
+       "hello world wonderful",
+       {"hello world wonderfu", "l"},
+       "WC"},
+      {"word break ends a row after a double-byte character",
+       {.word_break = true},
+       Rep("あ", 6) + "abcdefghijk",
+       {Rep("あ", 6), "abcdefghijk"},
+       "WC"},
+      {"a long word is cut at W div 3",
+       {.word_break = true},
+       Rep("a", 50),
+       {"aaaaaa", "aaaaaa", "aaaaaa", "aaaaaa", "aaaaaa", a20, ""},
+       "WWWWWWC"},
+      {"a long word at W 80 is cut into rows of 26 columns",
+       {.wrap_byte = 80, .word_break = true},
+       Rep("x", 200),
+       {Rep("x", 26), Rep("x", 26), Rep("x", 26), Rep("x", 26), Rep("x", 26), Rep("x", 70)},
+       "WWWWWC"},
+      {"a tab at the fold is only as wide as the distance to it",
+       {},
+       a18 + "\tb",
+       {a18 + "\t", "b"},
+       "WC"},
+      {"tab stops of a folded row count from its own start",
+       {},
+       a20 + "b\t" + Rep("c", 15),
+       {a20, "b\t" + Rep("c", 12), "ccc"},
+       "WWC"},
+      {"a tab inside the line",
+       {},
+       "a\tb\tc\td",  // a, tab to 8, b, tab to 16, c, tab cut at the fold 20, d
+       {"a\tb\tc\t", "d"},
+       "WC"},
+  };
+  for (const auto& c : cases) {
+    DocFixture f;
+    f.doc.SetWordWrap(true);
+    Apply(c.rules, f.doc.WrapOption());
+    const std::string line = J(c.line);
+    TEditorStringList out;
+    f.doc.WrapText(line, out);
+    EXPECT_EQ(RowsUtf8(out), c.rows) << c.name;
+    EXPECT_EQ(Attrs(out), c.attrs) << c.name;
+    EXPECT_EQ(f.doc.CountWrapRows(line), static_cast<std::int64_t>(c.rows.size())) << c.name;
+  }
+}
+
+TEST(WordWrap, WrapTextCutsLinesAndFoldsEach) {
+  DocFixture f;
+  TEditorStringList out;
+  f.doc.WrapText("", out);
+  EXPECT_EQ(out.Count(), 1);
+  EXPECT_EQ(Attrs(out), "C");
+
+  const std::string text = Rep("a", 25) + "\r\n" + "b\r\r\n" + Rep("c", 20) + "\n";
+  f.doc.WrapText(text, out);  // word wrap off: lines only
+  EXPECT_EQ(RowsUtf8(out), (std::vector<std::string>{Rep("a", 25), "b", "", Rep("c", 20)}));
+  EXPECT_EQ(f.doc.CountWrapRows(Rep("a", 500)), 1);
+
+  f.doc.SetWordWrap(true);
+  f.doc.WrapOption().SetWrapByte(20);
+  f.doc.WrapText(text, out);
+  EXPECT_EQ(RowsUtf8(out),
+            (std::vector<std::string>{Rep("a", 20), "aaaaa", "b", "", Rep("c", 20), ""}));
+  EXPECT_EQ(Attrs(out), "WCCCWC");
+}
+
+TEST(WordWrap, RowsNeverSplitACharacterAndKeepEveryByte) {
+  // Random lines of single bytes, double-byte characters, tabs, lone lead bytes and
+  // punctuation under random rules: rows join back to the line, no row starts on a trail
+  // byte, and no row is wider than W + 2 columns (W + 3 when hanging takes a double-byte mark
+  // at W + 2).
+  std::mt19937 rng(7);
+  const std::vector<std::string> pieces = {"a",     " ",     "\t",    J("あ"),   J("。"), J("、"),
+                                           J("「"), J("ー"), "\x82",  ".",       "(",     "\xA1",
+                                           J("漢"), "bc",    J("」"), "\x81\x40"};
+  for (int iter = 0; iter < 400; ++iter) {
+    DocFixture f;
+    f.doc.SetWordWrap(true);
+    Rules r{.wrap_byte = 20 + static_cast<int>(rng() % 30),
+            .word_break = rng() % 2 == 0,
+            .hang = rng() % 2 == 0,
+            .leading = rng() % 2 == 0,
+            .ret_mark = rng() % 2 == 0};
+    Apply(r, f.doc.WrapOption());
+    std::string line;
+    const int n = static_cast<int>(rng() % 200);
+    for (int i = 0; i < n; ++i)
+      line += pieces[rng() % pieces.size()];
+    TEditorStringList out;
+    f.doc.WrapText(line, out);
+    ASSERT_GT(out.Count(), 0);
+    std::string joined;
+    TCellView view;
+    view.WordWrap = true;
+    view.WrapByte = r.wrap_byte;
+    for (std::int64_t i = 0; i < out.Count(); ++i) {
+      const std::string_view row = out.GetView(i);
+      if (!row.empty()) {
+        ASSERT_FALSE(IsDBCS2ndByte(line, static_cast<std::ptrdiff_t>(joined.size())))
+            << "row " << i << " of iteration " << iter;
+      }
+      if (!row.empty()) {
+        ASSERT_LE(TextWidth(view, row), r.wrap_byte + 3) << "iteration " << iter;
+      }
+      ASSERT_EQ(out.GetRowAttribute(i), i + 1 < out.Count() ? raWrapped : raCrlf);
+      joined += row;
+    }
+    ASSERT_EQ(joined, line) << "iteration " << iter;
+    ASSERT_EQ(f.doc.CountWrapRows(line), out.Count());
+  }
+}
+
+TEST(WrapOption, DefaultsClampingAndNotification) {
+  TEditorWrapOption o;
+  EXPECT_EQ(o.WrapByte(), 80);
+  EXPECT_FALSE(o.WordBreak() || o.FollowPunctuation() || o.Leading() || o.FollowRetMark());
+  EXPECT_EQ(Cp932::DecodeToUtf8(o.PunctuationStr()), "、。，．,.｡､");
+  EXPECT_EQ(Cp932::DecodeToUtf8(o.LeadStr()), "（［｛「『([{｢");
+  EXPECT_EQ(Cp932::DecodeToUtf8(o.FollowStr()),
+            "、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』!),.:;?]}｡｣､･ｰﾞﾟ");
+
+  int fired = 0;
+  o.OnChange = [&](TEditorWrapOption&) { ++fired; };
+  o.SetWrapByte(10);
+  EXPECT_EQ(o.WrapByte(), 20);
+  o.SetWrapByte(300);
+  EXPECT_EQ(o.WrapByte(), 250);
+  EXPECT_EQ(fired, 2);
+  o.SetWrapByte(999);  // clamps to the value it has: no change
+  o.SetLeading(false);
+  EXPECT_EQ(fired, 2);
+
+  TEditorWrapOption other;
+  other.SetWrapByte(120);
+  other.SetWordBreak(true);
+  other.SetFollowPunctuation(true);
+  other.SetPunctuationStr("x");
+  other.SetLeading(true);
+  other.SetLeadStr("y");
+  other.SetFollowStr("z");
+  other.SetFollowRetMark(true);
+  o.Assign(other);
+  EXPECT_EQ(fired, 3);
+  EXPECT_EQ(o.WrapByte(), 120);
+  EXPECT_TRUE(o.WordBreak() && o.FollowPunctuation() && o.Leading() && o.FollowRetMark());
+  EXPECT_EQ(o.PunctuationStr() + o.LeadStr() + o.FollowStr(), "xyz");
+
+  o.BeginUpdate();
+  o.SetWrapByte(40);
+  o.SetWordBreak(false);
+  EXPECT_EQ(fired, 3);
+  o.EndUpdate();
+  EXPECT_EQ(fired, 4);
+}
+
+TEST(AttributeArray, CursorCountsColumnsAndBytes) {
+  const std::string text = "a\t" + J("あ");  // T 4: "1" "2" "33" "45"
+  TCellView view;
+  view.TabSpaceCount = 4;
+  const std::string map = GetCellMap(view, text);
+  ASSERT_EQ(map, "123345");
+  TEditorAttributeArray c;
+  c.Reset(text, map);
+  EXPECT_EQ(c.Pos(), 1);
+  EXPECT_EQ(c.Byte(), 1);
+  EXPECT_EQ(c.PeekNext(), "\t");
+  c.MoveTo(4);  // last fill column of the tab
+  EXPECT_EQ(c.Byte(), 2);
+  EXPECT_EQ(c.CurrentChar(), "\t");
+  EXPECT_EQ(c.PeekNext(), J("あ"));
+  c.Next();
+  EXPECT_EQ(c.Code(), '4');
+  EXPECT_EQ(c.Byte(), 3);
+  EXPECT_EQ(c.CurrentChar(), J("あ"));
+  c.Next();
+  EXPECT_EQ(c.CurrentChar(), J("あ"));
+  c.Next();
+  EXPECT_EQ(c.Code(), '0');
+  EXPECT_EQ(c.CurrentChar(), "");
+  c.Next();  // stays on the end mark
+  EXPECT_EQ(c.Pos(), 7);
+  c.MoveTo(2);
+  EXPECT_EQ(c.Byte(), 2);
+  c.MoveTo(-5);
+  EXPECT_EQ(c.Pos(), 1);
+  EXPECT_EQ(c.Byte(), 1);
+  EXPECT_EQ(c.Length(), 6);
+}
+
+// ---- the document ----
+
+// A text with long and short lines, tabs, empty lines and no break after the last line.
+std::string SampleText() {
+  return J(Rep("あいうえお", 9) + "。「かきくけこ」\r\n") + "short\r\n\r\n" +
+         J("tab\tand " + Rep("word ", 12) + "\r\n") + Rep("x", 40) + "\r\n" + J(Rep("漢字ー", 7)) +
+         "\r\n" + "last";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> l;
+  SplitLines(text, l);
+  return l;
+}
+
+// Row index of each line's first row.
+std::vector<std::int64_t> LineStarts(const TEditorScreenStrings& d) {
+  std::vector<std::int64_t> s;
+  for (std::int64_t i = 0; i < d.Count(); ++i) {
+    if (i == 0 || d.GetRowAttribute(i - 1) != raWrapped) s.push_back(i);
+  }
+  return s;
+}
+
+TEST(WordWrapDocument, SwitchingWrapKeepsTextMarksAndEmptiesUndo) {
+  DocFixture f;
+  const std::string text = SampleText();
+  f.doc.ReplaceRows(0, 0, text);
+  const std::int64_t lines = f.doc.Count();
+  ASSERT_EQ(lines, 7);
+  f.doc.SetRowMarks(0, 1 << 0);
+  f.doc.SetRowMarks(3, 1 << 3);
+  f.doc.SetRowMarks(6, 1 << 6);
+  f.doc.IncludeMarks(1 | 8 | 64);
+  const std::string attrs = f.Attrs();
+  ASSERT_TRUE(f.doc.UndoObj().CanUndo());
+  f.view.row = 6;
+  f.view.col = 3;
+  f.view.changes.clear();
+
+  f.doc.WrapOption().SetWrapByte(20);  // wrap is off: nothing refolds
+  EXPECT_EQ(f.doc.Count(), lines);
+  EXPECT_TRUE(f.doc.UndoObj().CanUndo());
+
+  f.doc.SetWordWrap(true);
+  EXPECT_FALSE(f.doc.UndoObj().CanUndo());
+  EXPECT_EQ(f.Text(), text);
+  EXPECT_GT(f.doc.Count(), lines);
+  EXPECT_EQ(f.doc.GetRowAttribute(f.doc.Count() - 1), raEof);
+  const auto starts = LineStarts(f.doc);
+  ASSERT_EQ(starts.size(), static_cast<std::size_t>(lines));
+  for (std::int64_t i = 0; i < f.doc.Count(); ++i) {
+    const std::uint16_t want = i == starts[0] ? 1 : i == starts[3] ? 8 : i == starts[6] ? 64 : 0;
+    EXPECT_EQ(f.doc.GetRowMarks(i), want) << "row " << i;
+  }
+  EXPECT_EQ(f.view.col, 0);
+  EXPECT_TRUE(f.view.changes.empty());  // views are refreshed, not notified row by row
+  EXPECT_GT(f.doc.ParsedRows(), 0);
+
+  // The folded rows are the rows the same text gets when it is typed with wrap on.
+  DocFixture g;
+  g.doc.SetWordWrap(true);
+  g.doc.WrapOption().SetWrapByte(20);
+  g.doc.ReplaceRows(0, 0, text);
+  EXPECT_EQ(f.Rows(), g.Rows());
+  EXPECT_EQ(f.Attrs(), g.Attrs());
+
+  f.doc.ReplaceRows(0, 1, "z");  // an edit to undo
+  f.doc.Undo();
+  ASSERT_TRUE(f.doc.UndoObj().CanRedo());
+  f.doc.SetWordWrap(false);
+  EXPECT_FALSE(f.doc.UndoObj().CanUndo() || f.doc.UndoObj().CanRedo());
+  EXPECT_EQ(f.Rows(), Lines(text));
+  EXPECT_EQ(f.Attrs(), attrs);
+  EXPECT_EQ(f.doc.GetRowMarks(0), 1);
+  EXPECT_EQ(f.doc.GetRowMarks(3), 8);
+  EXPECT_EQ(f.doc.GetRowMarks(6), 64);
+  EXPECT_EQ(f.doc.GetMarkedSet(), 1 | 8 | 64);
+}
+
+TEST(WordWrapDocument, MarksOfRowsThatDisappearGoToTheLinesLastRow) {
+  DocFixture f;
+  f.doc.SetWordWrap(true);
+  f.doc.WrapOption().SetWrapByte(20);
+  f.doc.ReplaceRows(0, 0, Rep("a", 50) + "\r\nb");
+  ASSERT_EQ(f.Attrs(), "WWCE");
+  f.doc.SetRowMarks(1, 2);
+  f.doc.SetRowMarks(2, 4);
+  f.doc.IncludeMarks(6);
+
+  f.doc.WrapOption().SetWrapByte(40);  // three rows become two
+  ASSERT_EQ(f.Attrs(), "WCE");
+  EXPECT_EQ(f.doc.GetRowMarks(0), 0);
+  EXPECT_EQ(f.doc.GetRowMarks(1), 2 | 4);
+
+  f.doc.WrapOption().SetWrapByte(20);  // and back to three: no row to give the marks back
+  ASSERT_EQ(f.Attrs(), "WWCE");
+  EXPECT_EQ(f.doc.GetRowMarks(1), 2 | 4);
+
+  f.doc.SetWordWrap(false);
+  EXPECT_EQ(f.doc.GetRowMarks(0), 2 | 4);
+  EXPECT_EQ(f.doc.GetMarkedSet(), 6);
+}
+
+// Every rule change refolds the document into the rows a document built with the new rules
+// has, with fresh colouring state.
+TEST(WordWrapDocument, EveryRuleChangeRefolds) {
+  // One line per rule that changes its folding at W 20, inside a comment that spans rows.
+  const std::string text = J("/*" + Rep("あ", 9) + "。い\r\n" +             // FollowPunctuation
+                             "hello world wonderful\r\n" +                  // WordBreak
+                             Rep("あ", 10) + "ーい\r\n" +                   // PunctuationStr ー
+                             Rep("a", 18) + "「" + Rep("い", 5) + "\r\n" +  // Leading
+                             Rep("a", 18) + "く" + Rep("い", 5) + "\r\n" +  // LeadStr く
+                             Rep("あ", 10) + "けい */\r\n" +                // FollowStr け
+                             Rep("a", 20) + "\r\nend");                     // FollowRetMark
+  const std::vector<std::pair<const char*, std::function<void(TEditorWrapOption&)>>> changes = {
+      {"WrapByte", [](TEditorWrapOption& o) { o.SetWrapByte(24); }},
+      {"WordBreak", [](TEditorWrapOption& o) { o.SetWordBreak(true); }},
+      {"FollowPunctuation", [](TEditorWrapOption& o) { o.SetFollowPunctuation(true); }},
+      {"PunctuationStr",
+       [](TEditorWrapOption& o) {
+         o.SetFollowPunctuation(true);
+         o.SetPunctuationStr(J("ー"));
+       }},
+      {"Leading", [](TEditorWrapOption& o) { o.SetLeading(true); }},
+      {"LeadStr",
+       [](TEditorWrapOption& o) {
+         o.SetLeading(true);
+         o.SetLeadStr(J("く"));
+       }},
+      {"FollowStr",
+       [](TEditorWrapOption& o) {
+         o.SetLeading(true);
+         o.SetFollowStr(J("け"));
+       }},
+      {"FollowRetMark", [](TEditorWrapOption& o) { o.SetFollowRetMark(true); }},
+  };
+  for (const auto& [name, change] : changes) {
+    DocFixture f;
+    f.doc.SetWordWrap(true);
+    f.doc.WrapOption().SetWrapByte(20);
+    f.doc.ReplaceRows(0, 0, text);
+    const auto before = f.Rows();
+    change(f.doc.WrapOption());
+    EXPECT_NE(f.Rows(), before) << name << ": the sample does not show the rule";
+    EXPECT_FALSE(f.doc.UndoObj().CanUndo()) << name;
+
+    DocFixture g;
+    g.doc.SetWordWrap(true);
+    g.doc.WrapOption().SetWrapByte(20);
+    change(g.doc.WrapOption());
+    g.doc.ReplaceRows(0, 0, text);
+    EXPECT_EQ(f.Rows(), g.Rows()) << name;
+    EXPECT_EQ(f.Attrs(), g.Attrs()) << name;
+    EXPECT_EQ(f.Text(), text) << name;
+    // Colouring state is that of a fresh parse: the comment spans the first rows.
+    ASSERT_GT(f.doc.ParsedRows(), 0) << name;
+    for (std::int64_t i = 0; i < f.doc.ParsedRows(); ++i) {
+      ASSERT_TRUE(g.doc.IsRowParsed(i)) << name;
+      EXPECT_EQ(f.doc.GetBracketIndex(i), g.doc.GetBracketIndex(i)) << name << " row " << i;
+    }
+    EXPECT_EQ(f.doc.GetBracketIndex(1), 0) << name;
+  }
+}
+
+TEST(WordWrapDocument, EditsRefoldTheTouchedLine) {
+  DocFixture f;
+  f.doc.SetWordWrap(true);
+  f.doc.WrapOption().SetWrapByte(20);
+  f.doc.WrapOption().SetWordBreak(true);
+  f.doc.ReplaceRows(0, 0, "aaaaaaaaaa bbbbbbbbbbbb\r\nnext");
+  ASSERT_EQ(f.Rows(), (std::vector<std::string>{"aaaaaaaaaa ", "bbbbbbbbbbbb", "next"}));
+  ASSERT_EQ(f.Attrs(), "WCE");
+
+  // Deleting inside the second row lets the shorter word flow back into the first row.
+  f.view.changes.clear();
+  f.doc.ReplaceRows(1, 1, "bbbbbbbb\r\n");
+  EXPECT_EQ(f.Rows(), (std::vector<std::string>{"aaaaaaaaaa bbbbbbbb", "next"}));
+  EXPECT_EQ(f.Attrs(), "CE");
+  ASSERT_EQ(f.view.changes.size(), 1u);
+  EXPECT_EQ(f.view.changes[0].StartRow, 0);
+  EXPECT_EQ(f.view.changes[0].OldRowCount, 3);  // the following line is refolded too
+  EXPECT_EQ(f.view.changes[0].NewRowCount, 2);
+
+  // Typing makes it fold again; a pasted long word is cut at W div 3.
+  f.doc.ReplaceRows(0, 1, "aaaaaaaaaa bbbbbbbbxyz\r\n");
+  EXPECT_EQ(f.Rows(), (std::vector<std::string>{"aaaaaaaaaa ", "bbbbbbbbxyz", "next"}));
+  f.doc.ReplaceRows(2, 1, Rep("c", 45));
+  EXPECT_EQ(f.Rows(), (std::vector<std::string>{"aaaaaaaaaa ", "bbbbbbbbxyz", "cccccc", "cccccc",
+                                                "cccccc", "cccccc", "cccccc", Rep("c", 15)}));
+  EXPECT_EQ(f.Attrs(), "WCWWWWWE");
+
+  // Undo puts back exactly the rows there were.
+  f.doc.Undo();
+  EXPECT_EQ(f.Rows(), (std::vector<std::string>{"aaaaaaaaaa ", "bbbbbbbbxyz", "next"}));
+  f.doc.Undo();
+  f.doc.Undo();
+  EXPECT_EQ(f.Rows(), (std::vector<std::string>{"aaaaaaaaaa ", "bbbbbbbbbbbb", "next"}));
+  EXPECT_EQ(f.Attrs(), "WCE");
+}
+
+class LoadingView : public testing::FakeView {
+ public:
+  bool Loading() const override { return loading; }
+  bool loading = true;
+};
+
+TEST(WordWrapDocument, WhileTheOwnerLoadsSettingsAreOnlyStored) {
+  TEditorScreenStrings doc;
+  LoadingView view;
+  view.doc = &doc;
+  doc.AddEditor(&view);
+  view.loading = false;
+  doc.ReplaceRows(0, 0, Rep("a", 50));
+  view.loading = true;
+  doc.SetWordWrap(true);
+  EXPECT_TRUE(doc.WordWrap());
+  EXPECT_EQ(doc.Count(), 1);
+  doc.WrapOption().SetWrapByte(20);
+  doc.WrapAll();
+  EXPECT_EQ(doc.Count(), 1);
+  EXPECT_TRUE(doc.UndoObj().CanUndo());
+  view.loading = false;
+  doc.WrapAll();
+  EXPECT_EQ(doc.Count(), 3);
+  EXPECT_EQ(doc.GetRowAttribute(2), raEof);
+  doc.RemoveEditor(&view);
+}
+
+}  // namespace
+}  // namespace poro
