@@ -84,6 +84,7 @@ void TGrep::SetRegExp(std::string_view expression) {
 
 void TGrep::ChooseMatcher() {
   const TRE_DFA& dfa = CurrentDFA();
+  byte_dfa_.reset();
   if (dfa.State(dfa.InitialState()).Transitions.empty()) {
     matcher_ = TMatcher::Never;  // the empty expression, or nothing can follow the start
   } else if (grep_scan::TByteDFA::MatchesEveryLine(dfa)) {
@@ -93,7 +94,9 @@ void TGrep::ChooseMatcher() {
   } else if (grep_scan::TByteDFA::CrossesLines(dfa)) {
     matcher_ = TMatcher::AcrossLines;
   } else {
-    matcher_ = TMatcher::Automaton;
+    byte_dfa_ = std::make_unique<grep_scan::TByteDFA>(dfa);
+    required_ = grep_scan::TPrefilterDfaScanner::RequiredBytes(dfa);
+    matcher_ = required_.empty() ? TMatcher::Automaton : TMatcher::Prefiltered;
   }
 }
 
@@ -130,7 +133,12 @@ void TGrep::GrepFile(const std::string& path) {
       break;
     }
     case TMatcher::Automaton: {
-      grep_scan::TDfaScanner s(dfa);
+      grep_scan::TDfaScanner s(*byte_dfa_);
+      grep_scan::ScanFile(path, s, opt);
+      break;
+    }
+    case TMatcher::Prefiltered: {
+      grep_scan::TPrefilterDfaScanner s(*byte_dfa_, required_);
       grep_scan::ScanFile(path, s, opt);
       break;
     }

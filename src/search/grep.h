@@ -61,7 +61,7 @@ class TGrep : public TRegularExpression {
       const std::function<void(const std::string& path)>& on_file,
       const std::function<void(const std::string& path, const std::string& message)>& on_warning);
 
-  enum class TMatcher { Never, EveryLine, Literal, Automaton, AcrossLines };
+  enum class TMatcher { Never, EveryLine, Literal, Automaton, Prefiltered, AcrossLines };
   TMatcher Matcher() const { return matcher_; }
 
  protected:
@@ -73,6 +73,8 @@ class TGrep : public TRegularExpression {
   void Poll();
 
   TMatcher matcher_ = TMatcher::Never;
+  std::unique_ptr<grep_scan::TByteDFA> byte_dfa_;
+  std::string required_;  // bytes of a code every match holds (Prefiltered)
 };
 
 }  // namespace poro

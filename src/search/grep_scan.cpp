@@ -64,14 +64,19 @@ int64_t CountBreaks(const uint8_t* p, size_t n) {
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
-  // Each LF counts; a CR counts unless an LF follows it.
-  for (; i + 17 <= n; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-    unsigned mlf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-    unsigned mcr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
-    unsigned mnext = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, lf)));
-    c += __builtin_popcount(mlf) + __builtin_popcount(mcr & ~mnext);
+  const __m128i one = _mm_set1_epi8(1);
+  // Each LF counts; a CR counts unless an LF follows it. Byte lanes count up to 255 rounds.
+  while (i + 17 <= n) {
+    __m128i acc = _mm_setzero_si128();
+    for (int round = 0; round < 255 && i + 17 <= n; ++round, i += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+      __m128i is_lf = _mm_cmpeq_epi8(v, lf);
+      __m128i lone_cr = _mm_andnot_si128(_mm_cmpeq_epi8(w, lf), _mm_cmpeq_epi8(v, cr));
+      acc = _mm_add_epi8(acc, _mm_and_si128(_mm_or_si128(is_lf, lone_cr), one));
+    }
+    __m128i sums = _mm_sad_epu8(acc, _mm_setzero_si128());
+    c += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
   }
 #endif
   for (; i < n; ++i) {
@@ -82,6 +87,36 @@ int64_t CountBreaks(const uint8_t* p, size_t n) {
     }
   }
   return c;
+}
+
+// First occurrence of needle in [p, e): candidates share the first and the last byte, checked
+// sixteen positions at a time.
+const uint8_t* FindBytes(const uint8_t* p, const uint8_t* e, const std::string& needle) {
+  const size_t m = needle.size();
+  if (static_cast<size_t>(e - p) < m) return nullptr;
+  const uint8_t first = static_cast<uint8_t>(needle[0]);
+  if (m == 1) return static_cast<const uint8_t*>(std::memchr(p, first, static_cast<size_t>(e - p)));
+  const uint8_t last = static_cast<uint8_t>(needle[m - 1]);
+  const uint8_t* stop = e - m + 1;  // candidates start before stop
+#if defined(__SSE2__)
+  const __m128i vf = _mm_set1_epi8(static_cast<char>(first));
+  const __m128i vl = _mm_set1_epi8(static_cast<char>(last));
+  while (stop - p >= 16) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + m - 1));
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, vf), _mm_cmpeq_epi8(b, vl))));
+    while (mask) {
+      unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+      if (m <= 2 || std::memcmp(p + bit + 1, needle.data() + 1, m - 2) == 0) return p + bit;
+      mask &= mask - 1;
+    }
+    p += 16;
+  }
+#endif
+  for (; p < stop; ++p)
+    if (*p == first && p[m - 1] == last && std::memcmp(p, needle.data(), m) == 0) return p;
+  return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -137,9 +172,9 @@ size_t TLiteralScanner::Find(const uint8_t* buf, size_t from, size_t n) {
   const uint8_t* p = buf + from;
   const uint8_t* e = buf + n;
   while (static_cast<size_t>(e - p) >= m) {
-    const void* hit = memmem(p, static_cast<size_t>(e - p), needle_.data(), m);
+    const uint8_t* hit = FindBytes(p, e, needle_);
     if (!hit) break;
-    size_t q = static_cast<size_t>(static_cast<const uint8_t*>(hit) - buf);
+    size_t q = static_cast<size_t>(hit - buf);
     // A match wholly inside the carried bytes was found in the previous block.
     if (q + m > keep_ && IsBoundary(buf, q)) return q;
     p = buf + q + 1;
@@ -328,6 +363,104 @@ const uint8_t* TByteDFA::Run(int32_t& s, const uint8_t* p, const uint8_t* e) {
   }
   s = st;
   return e;
+}
+
+// ---------------------------------------------------------------------------------------
+// Prefilter
+
+std::string TPrefilterDfaScanner::RequiredBytes(const TRE_DFA& dfa) {
+  // Candidates: codes that label a transition on their own.
+  std::vector<uint16_t> codes;
+  for (size_t q = 0; q < dfa.StateCount(); ++q)
+    for (const auto& t : dfa.State(static_cast<int>(q)).Transitions)
+      if (t.lo == t.hi) codes.push_back(t.lo);
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  auto score = [](uint16_t c) {
+    if (c > 0xFF) {
+      unsigned char hi = static_cast<unsigned char>(c >> 8), lo = static_cast<unsigned char>(c);
+      if (!IsLeadByte(hi) || lo == 0 || IsBreak(lo)) return 0;
+      return hi == 0x81 || hi == 0x82 ? 3 : 4;  // punctuation and hiragana are common
+    }
+    if (c == 0 || IsBreak(static_cast<uint8_t>(c)) || IsLeadByte(static_cast<unsigned char>(c)))
+      return 0;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? 2 : 1;
+  };
+  int best_score = 0;
+  uint16_t best = 0;
+  std::vector<int> stack;
+  std::vector<char> seen(dfa.StateCount());
+  for (uint16_t c : codes) {
+    int sc = score(c);
+    if (sc <= best_score) continue;
+    // Is a final state still reachable without any transition that reads c?
+    std::fill(seen.begin(), seen.end(), 0);
+    stack.assign(1, dfa.InitialState());
+    seen[0] = 1;
+    bool reachable = false;
+    while (!stack.empty() && !reachable) {
+      int q = stack.back();
+      stack.pop_back();
+      for (const auto& t : dfa.State(q).Transitions) {
+        if (t.lo <= c && c <= t.hi) continue;
+        if (dfa.IsFinal(t.target)) {
+          reachable = true;
+          break;
+        }
+        if (!seen[static_cast<size_t>(t.target)]) {
+          seen[static_cast<size_t>(t.target)] = 1;
+          stack.push_back(t.target);
+        }
+      }
+    }
+    if (!reachable) {
+      best_score = sc;
+      best = c;
+    }
+  }
+  if (best_score == 0) return {};
+  std::string out;
+  if (best > 0xFF) out.push_back(static_cast<char>(best >> 8));
+  out.push_back(static_cast<char>(best & 0xFF));
+  return out;
+}
+
+size_t TPrefilterDfaScanner::RunLine(const uint8_t* buf, size_t from, size_t n, bool* hit) {
+  const uint8_t* e = FindBreak(buf + from, buf + n);
+  size_t end = e < buf + n ? static_cast<size_t>(e - buf) + 1 : n;
+  // The LF of a CR LF goes with its CR.
+  if (end < n && buf[end - 1] == '\r' && buf[end] == '\n') ++end;
+  const uint8_t* h = dfa_.Run(state_, buf + from, buf + end);
+  *hit = h < buf + end;
+  return *hit ? static_cast<size_t>(h - buf) : end;
+}
+
+size_t TPrefilterDfaScanner::Find(const uint8_t* buf, size_t from, size_t n) {
+  bool hit = false;
+  if (state_ != dfa_.LineStart()) {
+    // Inside a line (or just after a CR): finish it with the automaton.
+    from = RunLine(buf, from, n, &hit);
+    if (hit || from >= n) return from;
+  }
+  for (;;) {
+    const uint8_t* c = FindBytes(buf + from, buf + n, required_);
+    if (!c) {
+      // No candidate: only the line that runs past the block needs its state carried.
+      const uint8_t* f = FindBreakBack(buf + from, buf + n);
+      size_t last = f ? static_cast<size_t>(f - buf) + 1 : from;
+      // (A CR at the very end needs nothing more: the reader drops the LF that may follow.)
+      state_ = dfa_.LineStart();
+      if (last < n) return static_cast<size_t>(dfa_.Run(state_, buf + last, buf + n) - buf);
+      return n;
+    }
+    size_t q = static_cast<size_t>(c - buf);
+    const uint8_t* f = FindBreakBack(buf + from, buf + q);
+    size_t ls = f ? static_cast<size_t>(f - buf) + 1 : from;
+    state_ = dfa_.LineStart();
+    from = RunLine(buf, ls, n, &hit);
+    if (hit || from >= n) return from;
+    state_ = dfa_.LineStart();
+  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -36,6 +36,8 @@ const uint8_t* FindBreakBack(const uint8_t* b, const uint8_t* p);
 // Line breaks in [p, p + n): LF, CR LF and a lone CR each count one. A CR in the last byte
 // counts one.
 int64_t CountBreaks(const uint8_t* p, size_t n);
+// First occurrence of the bytes of needle in [p, e), or nullptr.
+const uint8_t* FindBytes(const uint8_t* p, const uint8_t* e, const std::string& needle);
 
 // Finds hits in a buffer. A hit is a position inside the matching line, or the break byte
 // that ends it.
@@ -135,7 +137,8 @@ class TByteDFA {
 
 class TDfaScanner : public TScanner {
  public:
-  explicit TDfaScanner(const TRE_DFA& dfa) : dfa_(dfa), state_(dfa_.LineStart()) {}
+  // The automaton is shared: the states it has built stay for the next file.
+  explicit TDfaScanner(TByteDFA& dfa) : dfa_(dfa), state_(dfa_.LineStart()) {}
   void NewBlock(const uint8_t*, size_t) override {}
   size_t Find(const uint8_t* buf, size_t from, size_t n) override {
     return static_cast<size_t>(dfa_.Run(state_, buf + from, buf + n) - buf);
@@ -145,7 +148,33 @@ class TDfaScanner : public TScanner {
   size_t KeepFrom(const uint8_t*, size_t, size_t n) override { return n; }
 
  private:
-  TByteDFA dfa_;
+  TByteDFA& dfa_;
+  int32_t state_;
+};
+
+// The automaton behind a prefilter: lines without the bytes of a code every match must hold
+// are skipped with a vector search; the automaton runs only on the lines that have them (and
+// on the line that runs past the end of a block, so its state carries over).
+class TPrefilterDfaScanner : public TScanner {
+ public:
+  TPrefilterDfaScanner(TByteDFA& dfa, std::string required)
+      : dfa_(dfa), required_(std::move(required)), state_(dfa_.LineStart()) {}
+  // A code every match holds, worth searching for first, as CP932 bytes; empty when none.
+  static std::string RequiredBytes(const TRE_DFA& dfa);
+
+  void NewBlock(const uint8_t*, size_t) override {}
+  size_t Find(const uint8_t* buf, size_t from, size_t n) override;
+  void LineReset() override { state_ = dfa_.LineStart(); }
+  bool EolMatch() override { return dfa_.EolMatch(state_); }
+  size_t KeepFrom(const uint8_t*, size_t, size_t n) override { return n; }
+
+ private:
+  // Runs the automaton over one line from `from` through its break; returns the hit or the
+  // position after the line (n when the line runs past the block).
+  size_t RunLine(const uint8_t* buf, size_t from, size_t n, bool* hit);
+
+  TByteDFA& dfa_;
+  std::string required_;
   int32_t state_;
 };
 

@@ -136,7 +136,8 @@ TEST(GrepRandomTest, ExpressionsMatchThePerStartWalk) {
     }
   }
   // Every matcher was exercised.
-  EXPECT_GT(seen[TGrep::TMatcher::Automaton], 100);
+  EXPECT_GT(seen[TGrep::TMatcher::Automaton], 50);
+  EXPECT_GT(seen[TGrep::TMatcher::Prefiltered], 50);
   EXPECT_GT(seen[TGrep::TMatcher::Literal], 20);
   EXPECT_GT(seen[TGrep::TMatcher::AcrossLines], 20);
   EXPECT_GT(seen[TGrep::TMatcher::EveryLine], 5);

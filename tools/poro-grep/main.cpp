@@ -8,14 +8,68 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+
 #include "platform/cp932_codec.h"
 #include "search/grep.h"
+#include "text/dbcs.h"
 
 namespace {
 
 void Usage() {
   std::fputs("usage: poro-grep [--sjis] PATTERN FOLDER [MASK]\n", stderr);
 }
+
+// CP932 to UTF-8 through a table of every code's UTF-8 bytes: the output of frequent hits is
+// mostly conversion. A byte that forms no character becomes U+FFFD, one per byte.
+class Utf8Table {
+ public:
+  Utf8Table() : single_(256), pair_(65536) {
+    for (unsigned b = 0; b < 256; ++b) {
+      std::string s(1, static_cast<char>(b));
+      single_[b] = Pack(poro::Cp932::DecodeToUtf8(s));
+    }
+    for (unsigned c = 0x8100; c < 0x10000; ++c) {
+      if (!poro::IsLeadByte(static_cast<unsigned char>(c >> 8))) continue;
+      auto u = poro::Cp932::ToUnicode(static_cast<uint16_t>(c));
+      if (!u) continue;
+      std::string s;
+      poro::AppendUtf8(s, *u);
+      pair_[c] = Pack(s);
+    }
+  }
+  // Writes the UTF-8 form of in at o (room for 3 bytes per input byte) and returns the end.
+  char* Write(char* o, const std::string& in) const {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(in.data());
+    const unsigned char* e = p + in.size();
+    while (p < e) {
+      uint32_t v = 0;
+      if (poro::IsLeadByte(*p) && p + 1 < e) v = pair_[static_cast<size_t>(p[0] << 8 | p[1])];
+      if (v) {
+        p += 2;
+      } else {
+        v = single_[*p++];
+      }
+      std::memcpy(o, &v, 4);  // the buffer keeps a spare byte at the end
+      o += v >> 24;
+    }
+    return o;
+  }
+
+ private:
+  static uint32_t Pack(const std::string& s) {
+    uint32_t v = 0;
+    std::memcpy(&v, s.data(), std::min<size_t>(s.size(), 3));
+    return v | static_cast<uint32_t>(s.size()) << 24;
+  }
+  std::vector<uint32_t> single_;
+  std::vector<uint32_t> pair_;
+};
 
 }  // namespace
 
@@ -41,9 +95,6 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  static char out_buf[1 << 20];
-  std::setvbuf(stdout, out_buf, _IOFBF, sizeof out_buf);
-
   poro::TGrep grep;
   try {
     grep.SetRegExp(*pattern);
@@ -52,34 +103,61 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const Utf8Table utf8;
   bool any = false;
+  bool write_failed = false;
   std::string prefix;
-  std::string line;
+  // Our own output buffer, written with write(2) in large pieces.
+  std::vector<char> out(1 << 21);
+  size_t used = 0;
+  auto flush = [&] {
+    size_t done = 0;
+    while (done < used && !write_failed) {
+      ssize_t r = ::write(1, out.data() + done, used - done);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        write_failed = true;
+        break;
+      }
+      done += static_cast<size_t>(r);
+    }
+    used = 0;
+  };
   grep.OnMatch = [&](poro::TGrep&, const poro::RE_LineInfo_t& info) {
     any = true;
-    line.assign(prefix);
-    line += std::to_string(info.LineNo);
-    line.push_back(':');
-    if (sjis) {
-      line += info.Line;
-    } else {
-      line += poro::Cp932::DecodeToUtf8(info.Line);
+    size_t need = prefix.size() + 24 + info.Line.size() * 3 + 8;
+    if (used + need > out.size()) {
+      flush();
+      if (need > out.size()) out.resize(need);
     }
-    line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    char* o = out.data() + used;
+    o = std::copy(prefix.begin(), prefix.end(), o);
+    o = std::to_chars(o, o + 24, info.LineNo).ptr;
+    *o++ = ':';
+    if (sjis) {
+      o = std::copy(info.Line.begin(), info.Line.end(), o);
+    } else {
+      o = utf8.Write(o, info.Line);
+    }
+    *o++ = '\n';
+    used = static_cast<size_t>(o - out.data());
   };
   try {
     grep.GrepFolder(
         folder, mask, [&](const std::string& path) { prefix = path + ":"; },
         [&](const std::string& path, const std::string& message) {
-          std::fflush(stdout);
+          flush();
           std::fprintf(stderr, "poro-grep: %s: %s\n", path.c_str(), message.c_str());
         });
   } catch (const std::exception& e) {
-    std::fflush(stdout);
+    flush();
     std::fprintf(stderr, "poro-grep: %s\n", e.what());
     return 2;
   }
-  if (std::fflush(stdout) != 0) return 2;
+  flush();
+  if (write_failed) {
+    std::fputs("poro-grep: 出力に書き込めません\n", stderr);
+    return 2;
+  }
   return any ? 0 : 1;
 }
