@@ -108,6 +108,17 @@ void TEditorAttributeArray::Prev() {
 }
 
 void TEditorAttributeArray::MoveTo(std::int64_t column) {
+  if (code_ != kEndMark && pos_ < column && column <= Length()) {
+    // A jump within the map: the same place a walk of Next reaches, without the walk.
+    const auto to = static_cast<std::size_t>(column);
+    const auto from = static_cast<std::size_t>(pos_);
+    byte_ += column - pos_ -
+             std::count(map_.begin() + static_cast<std::ptrdiff_t>(from),
+                        map_.begin() + static_cast<std::ptrdiff_t>(to), kCellTabFill);
+    pos_ = column;
+    code_ = map_[to - 1];
+    return;
+  }
   while (code_ != kEndMark && pos_ < column)
     Next();
   while (pos_ > 1 && pos_ > column)

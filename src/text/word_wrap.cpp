@@ -5,8 +5,73 @@
 
 namespace poro {
 
+TCharList::TCharList(std::string_view list) : list_(list) {
+  // Contains matches at the character starts of the list only.
+  for (std::size_t i = 0; i < list.size();) {
+    const auto b = static_cast<unsigned char>(list[i]);
+    single_.set(b);
+    if (i + 1 < list.size()) {
+      pairs_.push_back(
+          static_cast<std::uint16_t>(b << 8 | static_cast<unsigned char>(list[i + 1])));
+    }
+    i += (IsLeadByte(b) && i + 1 < list.size()) ? 2 : 1;
+  }
+}
+
+bool TCharList::Has(std::string_view ch) const {
+  switch (ch.size()) {
+    case 0:
+      return false;
+    case 1:
+      return single_.test(static_cast<unsigned char>(ch[0]));
+    case 2: {
+      const auto code = static_cast<std::uint16_t>(static_cast<unsigned char>(ch[0]) << 8 |
+                                                   static_cast<unsigned char>(ch[1]));
+      return std::find(pairs_.begin(), pairs_.end(), code) != pairs_.end();
+    }
+    default:
+      return Contains(ch, list_);
+  }
+}
+
+void FoldCellMap(const TCellView& view, std::string_view s, std::string& map) {
+  const TWordDelimiters& delims =
+      view.WordDelimiters ? *view.WordDelimiters : DefaultWordDelimiters();
+  const std::size_t t = static_cast<std::size_t>(std::max(1, view.TabSpaceCount));
+  const std::size_t w = static_cast<std::size_t>(std::max(1, view.WrapByte));
+  const std::size_t limit = w + 3;
+  // Room for the cap plus the longest overshoot: a double-byte character or a tab's fill.
+  map.resize(limit + t + 2);
+  char* out = map.data();
+  std::size_t m = 0;
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n && m < limit) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (IsLeadByte(b) && i + 1 < n) {
+      out[m++] = kCellLead;
+      out[m++] = kCellTrail;
+      i += 2;
+      continue;
+    }
+    out[m++] = delims.test(b) ? kCellDelimiter : kCellWord;
+    if (b == '\t') {
+      const std::size_t c = m - 1;
+      const std::size_t fill = std::min(t - c % t - 1, w - c % w - 1);
+      for (std::size_t k = 0; k < fill; ++k)
+        out[m++] = kCellTabFill;
+    }
+    ++i;
+  }
+  map.resize(m);
+}
+
 TLineFolder::TLineFolder(const TCellView& view, const TEditorWrapOption& option)
-    : view_(view), option_(option) {
+    : view_(view),
+      option_(option),
+      punctuation_(option.PunctuationStr()),
+      lead_(option.LeadStr()),
+      follow_(option.FollowStr()) {
   view_.WordWrap = true;
   view_.WrapByte = option.WrapByte();
   map_.reserve(static_cast<std::size_t>(view_.WrapByte) + 16);
@@ -30,16 +95,13 @@ void TLineFolder::Run(std::string_view line, Emit&& emit) {
   const bool word_break = option_.WordBreak();
   const bool hang = option_.FollowPunctuation();
   const bool leading = option_.Leading();
-  const std::string_view punctuation = option_.PunctuationStr();
-  const std::string_view lead = option_.LeadStr();
-  const std::string_view follow = option_.FollowStr();
   TEditorAttributeArray& c = cursor_;
 
   std::size_t start = 0;  // offset of `rest` in the line
   std::string_view rest = line;
   bool pending = false;  // a folded row waits for its attribute
   std::size_t pending_start = 0, pending_len = 0;
-  GetCellMap(view_, rest, map_);
+  FoldCellMap(view_, rest, map_);
   while (static_cast<std::int64_t>(map_.size()) >= w) {
     c.Reset(rest, map_);
     c.MoveTo(w);
@@ -58,14 +120,14 @@ void TLineFolder::Run(std::string_view line, Emit&& emit) {
     }
     // Punctuation may hang past the fold, up to two columns.
     if (hang) {
-      while (c.Pos() < w + 2 && Contains(c.PeekNext(), punctuation)) {
+      while (c.Pos() < w + 2 && punctuation_.Has(c.PeekNext())) {
         c.Next();
         if (c.Code() == kCellLead) c.Next();
       }
     }
     if (leading && c.Pos() < len) {
       // An opening bracket at the row end moves to the next row.
-      while (c.Pos() > leading_floor && Contains(c.CurrentChar(), lead)) {
+      while (c.Pos() > leading_floor && lead_.Has(c.CurrentChar())) {
         c.Prev();
         if (c.Code() == kCellLead) c.Prev();
       }
@@ -74,8 +136,8 @@ void TLineFolder::Run(std::string_view line, Emit&& emit) {
       if (c.Pos() + 1 < len) {
         std::string_view next = c.PeekNext();
         std::string_view cur = c.CurrentChar();
-        if (Contains(next, follow)) {
-          while (c.Pos() > leading_floor && (Contains(cur, lead) || Contains(next, follow))) {
+        if (follow_.Has(next)) {
+          while (c.Pos() > leading_floor && (lead_.Has(cur) || follow_.Has(next))) {
             c.Prev();
             if (c.Code() == kCellLead) c.Prev();
             next = cur;
@@ -98,7 +160,8 @@ void TLineFolder::Run(std::string_view line, Emit&& emit) {
     pending_len = bytes;
     start += bytes;
     rest.remove_prefix(bytes);
-    GetCellMap(view_, rest, map_);
+    if (FitsOneRow(rest)) break;  // the map would be shorter than w
+    FoldCellMap(view_, rest, map_);
   }
   if (!rest.empty() || !pending) {
     if (pending) emit(pending_start, pending_len, raWrapped);

@@ -3,6 +3,7 @@
 // TEditorWrapOption: no double-byte character split, hanging punctuation, opening brackets
 // pushed to the next row, closing characters kept off the row head, whole English words.
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,23 @@
 #include "text/string_list.h"
 
 namespace poro {
+
+// A rule's character list prepared for the membership test of folding: the same answer as
+// Contains(ch, list) for a character of one or two bytes, without a search.
+class TCharList {
+ public:
+  explicit TCharList(std::string_view list);
+  bool Has(std::string_view ch) const;
+
+ private:
+  std::bitset<256> single_;           // bytes that start a character of the list
+  std::vector<std::uint16_t> pairs_;  // two bytes starting at a character of the list
+  std::string list_;
+};
+
+// The cell map folding works with: GetCellMap of a view with word wrap on (capped at
+// WrapByte + 3 cells), written into `map`.
+void FoldCellMap(const TCellView& view, std::string_view s, std::string& map);
 
 class TLineFolder {
  public:
@@ -37,6 +55,7 @@ class TLineFolder {
 
   TCellView view_;
   const TEditorWrapOption& option_;
+  TCharList punctuation_, lead_, follow_;
   std::string map_;
   TEditorAttributeArray cursor_;
 };

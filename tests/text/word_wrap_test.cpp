@@ -258,6 +258,13 @@ TEST(WordWrap, RowsNeverSplitACharacterAndKeepEveryByte) {
     TCellView view;
     view.WordWrap = true;
     view.WrapByte = r.wrap_byte;
+    view.TabSpaceCount = 2 + 2 * static_cast<int>(rng() % 4);
+    std::string map;
+    for (std::size_t from = 0; from < line.size(); from += 1 + rng() % 7) {
+      FoldCellMap(view, std::string_view(line).substr(from), map);
+      ASSERT_EQ(map, GetCellMap(view, std::string_view(line).substr(from)));
+    }
+    view.TabSpaceCount = 8;
     for (std::int64_t i = 0; i < out.Count(); ++i) {
       const std::string_view row = out.GetView(i);
       if (!row.empty()) {
@@ -272,6 +279,28 @@ TEST(WordWrap, RowsNeverSplitACharacterAndKeepEveryByte) {
     }
     ASSERT_EQ(joined, line) << "iteration " << iter;
     ASSERT_EQ(f.doc.CountWrapRows(line), out.Count());
+  }
+}
+
+TEST(WordWrap, CharListAnswersLikeContains) {
+  const std::vector<std::string> lists = {TEditorWrapOption::kDefaultPunctuationStr,
+                                          TEditorWrapOption::kDefaultLeadStr,
+                                          TEditorWrapOption::kDefaultFollowStr,
+                                          "",
+                                          "ab\x82",
+                                          "\x82\xA0"
+                                          "a\x81"};
+  for (const std::string& list : lists) {
+    TCharList chars(list);
+    for (int b = 0; b < 256; ++b) {
+      const std::string one(1, static_cast<char>(b));
+      ASSERT_EQ(chars.Has(one), Contains(one, list)) << b;
+      for (int t = 0; t < 256; ++t) {
+        const std::string two = one + static_cast<char>(t);
+        ASSERT_EQ(chars.Has(two), Contains(two, list)) << b << " " << t;
+      }
+    }
+    EXPECT_FALSE(chars.Has(""));
   }
 }
 
