@@ -187,8 +187,10 @@ std::uint16_t TEditorScreenStrings::DeleteRows(std::int64_t row, std::int64_t ro
   std::uint16_t marks = 0;
   for (std::int64_t i = row; i < row + rows; ++i)
     marks |= GetRowMarks(i);
+  const std::int64_t ends = CountLineEnds(row, rows);
   TEditorStringList::DeleteRange(row, rows);
   AdjustParsedRows(row, rows, 0);
+  NoteRowsChanged(row, -ends);
   return marks;
 }
 
@@ -238,6 +240,9 @@ void TEditorScreenStrings::ReplaceRowRange(std::int64_t row, std::int64_t old_ro
   for (std::int64_t i = 0; i < fresh; ++i)
     list.SetRowMarks(i, marks[static_cast<std::size_t>(i)]);
 
+  std::int64_t delta = -CountLineEnds(row, old_rows);
+  for (std::int64_t i = 0; i < fresh; ++i)
+    delta += list.GetRowAttribute(i) != raWrapped;
   if (fresh == old_rows) {
     for (std::int64_t i = 0; i < fresh; ++i) {
       TEditorStringList::Put(row + i, list.GetView(i));
@@ -251,6 +256,7 @@ void TEditorScreenStrings::ReplaceRowRange(std::int64_t row, std::int64_t old_ro
     TEditorStringList::InsertRowsFrom(row, list, 0, fresh);
   }
   AdjustParsedRows(row, old_rows, fresh);
+  NoteRowsChanged(row, delta);
 }
 
 // ---- folding ----
@@ -313,6 +319,7 @@ std::int64_t TEditorScreenStrings::CountWrapRows(std::string_view line_text) {
 }
 
 void TEditorScreenStrings::RebuildRows(bool fold) {
+  NoteRowsChanged(0, std::nullopt);
   // Bytes of old row text rebuilt at a time: the old and the new rows of one batch are all
   // that is held twice.
   constexpr std::size_t kBatchBytes = 4u << 20;
@@ -593,20 +600,52 @@ void TEditorScreenStrings::ReparseAll() {
   parsed_rows_ = limit + 1;
 }
 
+// ---- change log ----
+
+std::int64_t TEditorScreenStrings::CountLineEnds(std::int64_t row, std::int64_t count) const {
+  std::int64_t n = 0;
+  for (std::int64_t i = row; i < row + count; ++i)
+    n += GetRowAttribute(i) != raWrapped;
+  return n;
+}
+
+void TEditorScreenStrings::NoteRowsChanged(std::int64_t first_row,
+                                           std::optional<std::int64_t> line_end_delta) {
+  ++change_serial_;
+  change_log_[change_serial_ % kChangeLogSize] = {
+      change_serial_, first_row, line_end_delta.value_or(0), line_end_delta.has_value()};
+}
+
+std::optional<TEditorScreenStrings::TChangesSince> TEditorScreenStrings::ChangesSince(
+    std::uint64_t serial) const {
+  if (serial > change_serial_ || change_serial_ - serial >= kChangeLogSize) return std::nullopt;
+  TChangesSince c{INT64_MAX, 0};
+  for (std::uint64_t s = serial + 1; s <= change_serial_; ++s) {
+    const TChangeLogEntry& e = change_log_[s % kChangeLogSize];
+    if (e.Serial != s || !e.DeltaKnown) return std::nullopt;
+    c.FirstRow = std::min(c.FirstRow, e.FirstRow);
+    c.LineEndDelta += e.Delta;
+  }
+  return c;
+}
+
 // ---- direct row changes ----
 
 void TEditorScreenStrings::Put(std::int64_t index, std::string_view s) {
   TEditorStringList::Put(index, s);
+  NoteRowsChanged(index, 0);
   parsed_rows_ = std::min(parsed_rows_, index + 1);
 }
 
 void TEditorScreenStrings::Insert(std::int64_t index, std::string_view s) {
   TEditorStringList::Insert(index, s);
+  NoteRowsChanged(index, std::nullopt);
   parsed_rows_ = std::min(parsed_rows_, index);
 }
 
 void TEditorScreenStrings::Delete(std::int64_t index) {
   TEditorStringList::Delete(index);
+  NoteRowsChanged(index, std::nullopt);
   parsed_rows_ = std::min(parsed_rows_, index);
 }
 
@@ -617,6 +656,8 @@ void TEditorScreenStrings::Clear() {
   SetChangeRecord(0, Count(), 0, 0);
   TEditorStringList::Clear();
   parsed_rows_ = 0;
+  NoteRowsChanged(0, std::nullopt);
+  EofMark = {};
   for (TEditorView* v : editors_) {
     v->SetRow(0);
     v->SetCol(0);

@@ -3,8 +3,10 @@
 // to one view of it (undo, row marks in use, the last change, word wrap), the single editing
 // primitive ReplaceRows and the incremental re-colouring that keeps parser state current.
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +96,28 @@ class TEditorScreenStrings : public TEditorStringList {
   // Rows whose state the parser computed, since the document was made (for measurements).
   std::int64_t ParsedRowsTotal() const { return parsed_rows_total_; }
 
+  // ---- change log, for callers that cache positions (the Lines facade) ----
+  // A serial that grows with every change of the rows.
+  std::uint64_t ChangeSerial() const { return change_serial_; }
+  struct TChangesSince {
+    std::int64_t FirstRow;      // the lowest row touched
+    std::int64_t LineEndDelta;  // change in the number of rows that end a logical line
+  };
+  // What changed since `serial`, or nothing when that is no longer known.
+  std::optional<TChangesSince> ChangesSince(std::uint64_t serial) const;
+  // Records a change from `first_row` on; `line_end_delta` empty when it is not known.
+  void NoteRowsChanged(std::int64_t first_row, std::optional<std::int64_t> line_end_delta);
+  // Rows in [row, row + count) that end a logical line (every row that is not folded).
+  std::int64_t CountLineEnds(std::int64_t row, std::int64_t count) const;
+
+  // What loading found after the byte 0x1A that ends a text file: the bytes there are not
+  // loaded, and saving over the file would lose them.
+  struct TEofMark {
+    bool Found = false;
+    std::int64_t BytesAfter = 0;
+  };
+  TEofMark EofMark;
+
   // ---- row marks ----
   void ExcludeMarks(std::uint16_t set) { marked_set_ &= static_cast<std::uint16_t>(~set); }
   void IncludeMarks(std::uint16_t set) { marked_set_ |= set; }
@@ -138,6 +162,15 @@ class TEditorScreenStrings : public TEditorStringList {
   std::int64_t parsed_rows_ = 0;
   std::int64_t parsed_rows_total_ = 0;
   int records_in_update_ = 0;
+  std::uint64_t change_serial_ = 0;
+  struct TChangeLogEntry {
+    std::uint64_t Serial;
+    std::int64_t FirstRow;
+    std::int64_t Delta;
+    bool DeltaKnown;
+  };
+  static constexpr std::size_t kChangeLogSize = 64;
+  std::array<TChangeLogEntry, kChangeLogSize> change_log_{};
   std::int64_t batch_old_count_ = 0;
 
   // ---- folding ----

@@ -28,6 +28,9 @@ class TEditorView {
   virtual void SetCol(std::int64_t /*col*/) {}
   virtual std::int64_t TopRow() const { return 0; }
   virtual void SetTopRow(std::int64_t /*row*/) {}
+  // Puts the caret `offset` bytes after the start of `row` (a raCrlf row counts its length
+  // plus 2, the last row its length plus 1, a folded row its length).
+  virtual void SetCaretByOffset(std::int64_t /*row*/, std::int64_t /*offset*/) {}
   virtual void CaretBeginUpdate() {}
   virtual void CaretEndUpdate() {}
   virtual bool Focused() const { return false; }

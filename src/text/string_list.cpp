@@ -312,6 +312,78 @@ void TheStringList::InsertBlock(std::int64_t index, std::string block,
   Changed();
 }
 
+std::int64_t TheStringList::InsertLines(std::int64_t index, std::string block) {
+  if (index < 0 || index > count_) throw EStringListError(index);
+  if (block.empty()) return 0;
+  // Count first, so the slot array grows once.
+  const char* const base = block.data();
+  const char* const end = base + block.size();
+  std::int64_t lines = 0;
+  for (const char* p = base; p < end;) {
+    const char* q = p;
+    while (q < end && *q != '\r' && *q != '\n')
+      ++q;
+    ++lines;
+    if (q < end && *q == '\r') ++q;
+    if (q < end && *q == '\n') ++q;
+    p = q;
+  }
+  if (block.size() < kAdoptThreshold || block.size() > kMaxChunk) {
+    std::vector<TRowSlice> rows;
+    rows.reserve(static_cast<std::size_t>(lines));
+    for (const char* p = base; p < end;) {
+      const char* q = p;
+      while (q < end && *q != '\r' && *q != '\n')
+        ++q;
+      rows.push_back(
+          {static_cast<std::uint64_t>(p - base), static_cast<std::uint64_t>(q - p), raCrlf});
+      if (q < end && *q == '\r') ++q;
+      if (q < end && *q == '\n') ++q;
+      p = q;
+    }
+    InsertBlock(index, std::move(block), rows);
+    return lines;
+  }
+  Changing();
+  MakeRoom(static_cast<std::size_t>(lines));
+  MoveGap(static_cast<std::size_t>(index));
+  const std::uint32_t id = NewChunk(0);
+  Chunk& c = chunks_[id];
+  c.used = block.size();
+  c.data = std::move(block);
+  const char* const b = c.data.data();
+  const char* const e = b + c.used;
+  std::size_t text_bytes = 0;
+  for (const char* p = b; p < e;) {
+    const char* q = p;
+    while (q < e && *q != '\r' && *q != '\n')
+      ++q;
+    Item item{kNoChunk, 0, 0, raCrlf, 0};
+    if (q > p) {
+      item.chunk = id;
+      item.offset = static_cast<std::uint32_t>(p - b);
+      item.length = static_cast<std::uint32_t>(q - p);
+      ++c.refs;
+      text_bytes += item.length;
+    }
+    items_[gap_start_++] = item;
+    --gap_len_;
+    if (q < e && *q == '\r') ++q;
+    if (q < e && *q == '\n') ++q;
+    p = q;
+  }
+  live_bytes_ += text_bytes;
+  dead_bytes_ += c.used - text_bytes;  // the line breaks
+  if (c.refs == 0) {
+    chunks_[id] = Chunk{};
+    free_chunks_.push_back(id);
+  }
+  count_ += lines;
+  ShiftSideTables(index, lines);
+  Changed();
+  return lines;
+}
+
 void TheStringList::InsertRowsFrom(std::int64_t index, const TheStringList& source,
                                    std::int64_t from, std::int64_t count) {
   if (count <= 0) return;

@@ -71,6 +71,10 @@ class TheStringList : public TStrings {
   // Bulk operations: one Changing/Changed pair each.
   // Inserts rows that are slices of `block` before `index`; the block becomes shared storage.
   void InsertBlock(std::int64_t index, std::string block, std::span<const TRowSlice> rows);
+  // Cuts `block` into lines at CR LF, lone CR and lone LF (a final break gives no empty last
+  // line) and inserts them as raCrlf rows before `index`, with the block as their storage.
+  // Returns the number of rows inserted.
+  std::int64_t InsertLines(std::int64_t index, std::string block);
   // Inserts copies of `count` rows of `source` from `from` (text and all fields) before `index`.
   void InsertRowsFrom(std::int64_t index, const TheStringList& source, std::int64_t from,
                       std::int64_t count);
