@@ -612,3 +612,65 @@ TEST(WordWrapDocument, WhileTheOwnerLoadsSettingsAreOnlyStored) {
 
 }  // namespace
 }  // namespace poro
+
+namespace poro {
+namespace {
+
+// Random edits with wrap on: after every edit the rows are the fold of the whole text, and
+// undoing every edit gives back the first text byte for byte.
+TEST(WordWrapDocument, RandomEditsKeepTheFoldOfTheWholeText) {
+  const std::vector<std::string> pieces = {
+      "a",  "bc ",  " ",  J("あ"), J("。"), J("、"), J("「"),     J("ー"),
+      "\t", "\r\n", "\n", J("」"), "\x82",  ".",     Rep("x", 7), J("漢字かな混じり文")};
+  std::mt19937 rng(11);
+  for (int round = 0; round < 12; ++round) {
+    DocFixture f;
+    f.doc.SetWordWrap(true);
+    Rules rules{.wrap_byte = 20 + static_cast<int>(rng() % 8),
+                .hang = rng() % 2 == 0,
+                .leading = rng() % 2 == 0,
+                .ret_mark = rng() % 2 == 0};
+    Apply(rules, f.doc.WrapOption());
+    std::vector<std::string> texts;
+    for (int step = 0; step < 60; ++step) {
+      std::string piece;
+      const int parts = static_cast<int>(rng() % 12);
+      for (int k = 0; k < parts; ++k)
+        piece += pieces[rng() % pieces.size()];
+      const std::int64_t n = f.doc.Count();
+      const std::int64_t row = static_cast<std::int64_t>(rng() % static_cast<unsigned>(n + 1));
+      const std::int64_t rows =
+          row == n ? 0
+                   : static_cast<std::int64_t>(
+                         rng() % static_cast<unsigned>(std::min<std::int64_t>(3, n - row) + 1));
+      const std::string before = f.Text();
+      const std::size_t records = f.doc.UndoObj().UndoList().size();
+      f.doc.ReplaceRows(row, rows, piece);
+      const std::string text = f.Text();
+      // An empty insertion changes nothing and records nothing.
+      if (f.doc.UndoObj().UndoList().size() != records) texts.push_back(before);
+
+      // The rows a fold of the whole text gives.
+      TEditorStringList fresh;
+      f.doc.WrapText(text, fresh);
+      std::vector<std::string> want;
+      std::string want_attrs;
+      if (!text.empty()) {
+        for (std::int64_t i = 0; i < fresh.Count(); ++i) {
+          want.emplace_back(fresh.GetView(i));
+          want_attrs += "CWEI"[fresh.GetRowAttribute(i)];
+        }
+        if (f.doc.GetRowAttribute(f.doc.Count() - 1) == raEof) want_attrs.back() = 'E';
+      }
+      ASSERT_EQ(f.Rows(), want) << "round " << round << " step " << step;
+      ASSERT_EQ(f.Attrs(), want_attrs) << "round " << round << " step " << step;
+    }
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+      f.doc.Undo();
+      ASSERT_EQ(f.Text(), *it) << "round " << round;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace poro
