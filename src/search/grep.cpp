@@ -110,6 +110,7 @@ void TGrep::GrepFile(const std::string& path) {
   grep_scan::TReadOptions opt;
   opt.BlockSize = BlockSize;
   opt.LineTextCap = LineTextCap;
+  opt.Buffer = &buffer_;
   opt.Poll = [this] { Poll(); };
   opt.Report = [this](int64_t line_no, std::string&& text) {
     RE_LineInfo_t info;

@@ -74,7 +74,8 @@ class TGrep : public TRegularExpression {
 
   TMatcher matcher_ = TMatcher::Never;
   std::unique_ptr<grep_scan::TByteDFA> byte_dfa_;
-  std::string required_;  // bytes of a code every match holds (Prefiltered)
+  std::string required_;         // bytes of a code every match holds (Prefiltered)
+  std::vector<uint8_t> buffer_;  // the read buffer, kept from file to file
 };
 
 }  // namespace poro

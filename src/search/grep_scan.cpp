@@ -542,7 +542,9 @@ void ScanFile(const std::string& path, TScanner& scanner, const TReadOptions& op
   FileHandle file(path);
   const size_t block = std::max<size_t>(opt.BlockSize, 1);
   const size_t cap = opt.LineTextCap;
-  std::vector<uint8_t> buf(block + 64);
+  std::vector<uint8_t> own;
+  std::vector<uint8_t>& buf = opt.Buffer ? *opt.Buffer : own;
+  uint8_t* d = nullptr;  // the buffer as the scanner sees it: carried bytes, then the block
   size_t keep = 0;
   std::string head;       // the current line's bytes in earlier blocks (capped)
   bool has_head = false;  // the current line began in an earlier block
@@ -565,8 +567,19 @@ void ScanFile(const std::string& path, TScanner& scanner, const TReadOptions& op
   };
 
   for (;;) {
-    if (buf.size() < keep + block + 64) buf.resize(keep + block + 64);
-    uint8_t* d = buf.data();
+    // The block is read to a 64-byte aligned place with the carried bytes just before it.
+    const size_t head_room = (keep + 63) & ~size_t{63};
+    const size_t need = head_room + block + 64 + 64;
+    if (buf.size() < need) {
+      std::vector<uint8_t> bigger(need);
+      if (keep) std::memcpy(bigger.data(), d, keep);
+      buf.swap(bigger);
+      d = buf.data();
+    }
+    uint8_t* base = buf.data();
+    base += (64 - reinterpret_cast<uintptr_t>(base) % 64) % 64;
+    if (keep) std::memmove(base + head_room - keep, d, keep);
+    d = base + head_room - keep;
     size_t got = file.Read(d + keep, block);
     if (got == 0) break;
     if (opt.Poll) opt.Poll();
@@ -644,7 +657,7 @@ void ScanFile(const std::string& path, TScanner& scanner, const TReadOptions& op
     // Carried bytes of a line that began in an earlier block belong to it as well.
     size_t from = scanner.KeepFrom(d, line_start == keep ? 0 : line_start, n);
     keep = n - from;
-    if (keep) std::memmove(d, d + from, keep);
+    d += from;  // moved into place before the next read
   }
   if (has_head && (matched || scanner.EolMatch())) emit(nullptr, nullptr);
 }

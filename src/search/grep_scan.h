@@ -68,7 +68,7 @@ class TEveryLineScanner : public TScanner {
 };
 
 // A fixed string whose bytes decode to the same characters wherever they stand on a
-// character boundary: found with memmem, then checked for alignment.
+// character boundary: found with a vector byte search, then checked for alignment.
 class TLiteralScanner : public TScanner {
  public:
   explicit TLiteralScanner(std::string needle);
@@ -185,6 +185,8 @@ struct TReadOptions {
   std::function<void()> Poll;                          // after each block and before each line
   std::function<bool(int64_t line_no)> Filter;         // report only these lines (optional)
   std::function<void(int64_t, std::string&&)> Report;  // line number (1-based) and text
+  // A buffer kept from file to file (optional): no allocation and no fresh pages per file.
+  std::vector<uint8_t>* Buffer = nullptr;
 };
 
 // Throws EFileNotFound when the file cannot be opened.
