@@ -603,10 +603,35 @@ TEST(WordWrapDocument, WhileTheOwnerLoadsSettingsAreOnlyStored) {
   doc.WrapAll();
   EXPECT_EQ(doc.Count(), 1);
   EXPECT_TRUE(doc.UndoObj().CanUndo());
+  ASSERT_GT(doc.ParsedRows(), 0);
   view.loading = false;
   doc.WrapAll();
   EXPECT_EQ(doc.Count(), 3);
   EXPECT_EQ(doc.GetRowAttribute(2), raEof);
+  EXPECT_EQ(doc.ParsedRows(), 0);  // every row is new: its colouring state is unknown
+  doc.RemoveEditor(&view);
+}
+
+class TabFourView : public testing::FakeView {
+ public:
+  TCellView CellView() const override {
+    TCellView v;
+    v.TabSpaceCount = 4;
+    return v;
+  }
+};
+
+TEST(WordWrapDocument, TabStopsComeFromTheOwnerView) {
+  TEditorScreenStrings doc;
+  TabFourView view;
+  view.doc = &doc;
+  doc.AddEditor(&view);
+  doc.SetWordWrap(true);
+  doc.WrapOption().SetWrapByte(20);
+  doc.ReplaceRows(0, 0, "a\t" + Rep("b", 18));
+  ASSERT_EQ(doc.Count(), 2);
+  EXPECT_EQ(doc.GetView(0), "a\t" + Rep("b", 16));  // the tab is 3 columns wide, not 7
+  EXPECT_EQ(doc.GetView(1), "bb");
   doc.RemoveEditor(&view);
 }
 
