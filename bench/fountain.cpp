@@ -1,7 +1,11 @@
 // Tokenizing speed: 100 MB of mixed Japanese prose and source code, tokenized row by row with
-// the carried state (the load-time re-colouring of a whole document), against a loop that only
-// classifies each byte through a 256-entry table.
+// the carried state, against a loop that only classifies each byte through a 256-entry table.
+// Figures: the full tokenization (every token with its kind and colour, as painting asks for
+// them), the row step that loading runs over the whole document, and both scans again through
+// the dispatch tables (a descendant that does not declare its handlers stock) for comparison.
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -124,6 +128,32 @@ class Generator {
   std::mt19937 rng_;
 };
 
+// Wall and CPU seconds of one run. Others share this machine: the CPU time of the process is
+// the steadier figure, and the fastest of several runs the least disturbed one.
+struct Times {
+  double wall = 1e30;
+  double cpu = 1e30;
+};
+
+double CpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+template <typename F>
+Times Best(int reps, F&& f) {
+  Times best;
+  for (int i = 0; i < reps; ++i) {
+    const double c0 = CpuNow();
+    const double w = bench::MedianSeconds(1, f);
+    const double c = CpuNow() - c0;
+    best.wall = std::min(best.wall, w);
+    best.cpu = std::min(best.cpu, c);
+  }
+  return best;
+}
+
 // The same parser with the row shortcut off, so every row is scanned token by token.
 class TFullScanParser : public TEditorParser {
  public:
@@ -131,7 +161,60 @@ class TFullScanParser : public TEditorParser {
 
  protected:
   bool QuickRowStep() const override { return false; }
+  bool StockHandlers() const override { return true; }
 };
+
+// A descendant that does not declare its handlers stock: it scans through the dispatch tables
+// and the virtual tests, as every token was scanned before the fused scan.
+class TTableParser : public TEditorParser {
+ public:
+  using TEditorParser::TEditorParser;
+};
+
+class TTableFullScanParser : public TEditorParser {
+ public:
+  using TEditorParser::TEditorParser;
+
+ protected:
+  bool QuickRowStep() const override { return false; }
+};
+
+// Every token of every row with its colour, as painting asks for them.
+Times PaintAll(TEditorParser& parser, const TEditorStringList& rows, std::int64_t& tokens,
+               std::size_t& colours) {
+  return Best(5, [&] {
+    TRowAttributeData d;
+    d.BracketIndex = -1;
+    std::int64_t n = 0;
+    std::size_t c = 0;
+    const std::int64_t count = rows.GetCount();
+    for (std::int64_t i = 0; i < count; ++i) {
+      parser.NewData(rows.GetView(i), d);
+      while (parser.Next() != toEof) {
+        ++n;
+        c += parser.TokenToFountainColor() != nullptr;
+      }
+      d.BracketIndex = parser.BracketIndex();
+    }
+    tokens = n;
+    colours = c;
+  });
+}
+
+// The row step over every row, state carried from row to row (what loading re-colours).
+Times StepAll(TRowParser& parser, const TEditorStringList& rows, std::int64_t& inside, int reps) {
+  return Best(reps, [&] {
+    TRowAttributeData d;
+    d.BracketIndex = -1;
+    std::int64_t in = 0;
+    const std::int64_t count = rows.GetCount();
+    for (std::int64_t i = 0; i < count; ++i) {
+      parser.UpdateRowAttributeData(i, rows, d);
+      in += d.BracketIndex >= 0;
+    }
+    inside = in;
+  });
+}
 
 }  // namespace
 
@@ -173,7 +256,7 @@ int main() {
     klass[b] = IsLeadByte(static_cast<unsigned char>(b)) ? 2 : (b == '\t' ? 3 : 1);
   volatile std::size_t sink = 0;
 
-  const double base = bench::MedianSeconds(5, [&] {
+  const Times base = Best(7, [&] {
     std::size_t s = 0;
     for (std::int64_t i = 0; i < count; ++i)
       for (unsigned char c : rows.GetView(i))
@@ -184,62 +267,44 @@ int main() {
   auto fountain = MakeComponent<TEditorFountain>();
   SetMainWindowDefaults(*fountain);
 
-  // The row step over every row, state carried from row to row (what loading re-colours).
-  std::int64_t in_bracket = 0;
-  const double step = bench::MedianSeconds(5, [&] {
-    auto parser = fountain->CreateRowParser();
-    TRowAttributeData d;
-    d.BracketIndex = -1;
-    std::int64_t inside = 0;
-    for (std::int64_t i = 0; i < count; ++i) {
-      parser->UpdateRowAttributeData(i, rows, d);
-      inside += d.BracketIndex >= 0;
-    }
-    in_bracket = inside;
-  });
+  std::int64_t tokens = 0, table_tokens = 0, inside = 0, inside_full = 0, inside_table = 0;
+  std::size_t colours = 0, table_colours = 0;
+  TEditorParser fused(fountain.get());
+  TTableParser table(fountain.get());
+  const Times paint = PaintAll(fused, rows, tokens, colours);
+  const Times paint_table = PaintAll(table, rows, table_tokens, table_colours);
+  TEditorParser quick(fountain.get());
+  const Times step = StepAll(quick, rows, inside, 5);
+  TFullScanParser full(fountain.get());
+  const Times step_full = StepAll(full, rows, inside_full, 3);
+  TTableFullScanParser full_table(fountain.get());
+  const Times step_table = StepAll(full_table, rows, inside_table, 3);
+  if (tokens != table_tokens || colours != table_colours || inside != inside_full ||
+      inside != inside_table) {
+    std::printf("MISMATCH: the scans disagree (tokens %lld/%lld, colours %zu/%zu)\n",
+                static_cast<long long>(tokens), static_cast<long long>(table_tokens), colours,
+                table_colours);
+    return 1;
+  }
+  sink = sink + colours;
 
-  const double full = bench::MedianSeconds(3, [&] {
-    TFullScanParser parser(fountain.get());
-    TRowAttributeData d;
-    d.BracketIndex = -1;
-    std::int64_t inside = 0;
-    for (std::int64_t i = 0; i < count; ++i) {
-      parser.UpdateRowAttributeData(i, rows, d);
-      inside += d.BracketIndex >= 0;
-    }
-    sink = sink + static_cast<std::size_t>(inside);
-  });
-
-  // Every token of every row with its colour, as painting asks for them.
-  std::int64_t tokens = 0;
-  const double paint = bench::MedianSeconds(3, [&] {
-    auto parser = fountain->CreateParser();
-    TRowAttributeData d;
-    d.BracketIndex = -1;
-    std::int64_t n = 0;
-    std::size_t colours = 0;
-    for (std::int64_t i = 0; i < count; ++i) {
-      parser->NewData(rows.GetView(i), d);
-      while (parser->Next() != toEof) {
-        ++n;
-        colours += parser->TokenToFountainColor() != nullptr;
-      }
-      d.BracketIndex = parser->BracketIndex();
-    }
-    tokens = n;
-    sink = sink + colours;
-  });
-
-  auto mbs = [&](double t) { return mb / t; };
   std::printf("tokenize %.0f MB, %lld rows (%lld start inside a block comment), %lld tokens\n", mb,
-              static_cast<long long>(count), static_cast<long long>(in_bracket),
+              static_cast<long long>(count), static_cast<long long>(inside),
               static_cast<long long>(tokens));
-  std::printf("classify loop (peer): %.0f MB/s, %.3f s\n", mbs(base), base);
-  std::printf("row step with carried state: %.0f MB/s, %.3f s, %.2fx the loop's time (target 3)\n",
-              mbs(step), step, step / base);
-  std::printf("row step scanning every row: %.0f MB/s, %.3f s, %.2fx the loop's time\n", mbs(full),
-              full, full / base);
-  std::printf("tokens with colours (painting): %.0f MB/s, %.3f s, %.2fx the loop's time\n",
-              mbs(paint), paint, paint / base);
+  std::printf("fastest of several runs; ratio = time / the loop's time from the same run\n");
+  std::printf("  %-50s %9s %7s %6s | %9s %7s %6s\n", "", "cpu MB/s", "s", "ratio", "wall MB/s", "s",
+              "ratio");
+  auto line = [&](const char* what, const Times& t) {
+    std::printf("  %-50s %9.0f %7.3f %6.2f | %9.0f %7.3f %6.2f\n", what, mb / t.cpu, t.cpu,
+                t.cpu / base.cpu, mb / t.wall, t.wall, t.wall / base.wall);
+  };
+  line("classify loop through a 256-entry table (peer)", base);
+  line("FULL TOKENIZATION: every token, kind + colour", paint);
+  line("  same, table-dispatched scan (before)", paint_table);
+  line("ROW STEP with carried state (load re-colouring)", step);
+  line("row step scanning every row", step_full);
+  line("  same, table-dispatched scan (before)", step_table);
+  std::printf("full tokenization: %.1f ns per token (cpu); target: at most 3x the loop's time\n",
+              paint.cpu * 1e9 / static_cast<double>(tokens));
   return 0;
 }

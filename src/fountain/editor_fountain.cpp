@@ -1,6 +1,7 @@
 #include "fountain/editor_fountain.h"
 
 #include <cstring>
+#include <typeinfo>
 
 namespace poro {
 
@@ -202,6 +203,223 @@ void TEditorParser::ScanToken() {
   (this->*FCharMethods[b])();
 }
 
+// ---- The fused scan ----
+//
+// Next for a parser with the stock handlers: the same tests in the same order as ScanToken and
+// the byte handlers, but with the run loops inline, the byte class taken from one table and the
+// tests called directly. Resuming a cut token still goes through the tables.
+
+namespace {
+enum : std::uint8_t {
+  kcSymbol,
+  kcTab,
+  kcDigit,
+  kcAnk,
+  kcDBSymbol,  // 0x81, 0x84-0x87
+  kcWide,      // 0x82, 0x83
+  kcKanji,
+  kcKanaSymbol,
+  kcKana,
+  kcOther,  // NUL, LF, CR: never a token start after the blanks; left to the table
+};
+
+constexpr std::array<std::uint8_t, 256> MakeDispatch() {
+  std::array<std::uint8_t, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    std::uint8_t c = kcSymbol;
+    if (b == 0x00 || b == 0x0A || b == 0x0D) {
+      c = kcOther;
+    } else if (b == 0x09) {
+      c = kcTab;
+    } else if (b >= '0' && b <= '9') {
+      c = kcDigit;
+    } else if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_') {
+      c = kcAnk;
+    } else if (b == 0x81 || (b >= 0x84 && b <= 0x87)) {
+      c = kcDBSymbol;
+    } else if (b == 0x82 || b == 0x83) {
+      c = kcWide;
+    } else if ((b >= 0x88 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+      c = kcKanji;
+    } else if (b >= 0xA1 && b <= 0xA5) {
+      c = kcKanaSymbol;
+    } else if (b >= 0xA6 && b <= 0xDF) {
+      c = kcKana;
+    }
+    t[static_cast<std::size_t>(b)] = c;
+  }
+  return t;
+}
+constexpr std::array<std::uint8_t, 256> kDispatch = MakeDispatch();
+
+// Double-byte characters with lead 0x81, 0x82 or 0x83 by the runs they belong to.
+enum : std::uint8_t {
+  kwInt = 1,    // full-width digits, and "，" "．" inside a run of them
+  kwAlph = 2,   // full-width letters
+  kwHira = 4,   // hiragana, and "ー" "－" inside a run
+  kwKana = 8,   // katakana, and "ー" "－" inside a run
+  kwLone = 16,  // not a character: the lead byte stands alone
+};
+
+constexpr std::array<std::array<std::uint8_t, 256>, 3> MakeWide() {
+  std::array<std::array<std::uint8_t, 256>, 3> t{};
+  for (int tr = 0; tr < 256; ++tr) {
+    const auto i = static_cast<std::size_t>(tr);
+    if (tr == 0x43 || tr == 0x44) t[0][i] = kwInt;
+    if (tr == 0x5B || tr == 0x7C) t[0][i] = kwHira | kwKana;
+    if (tr < 0x40) {
+      t[1][i] = t[2][i] = kwLone;
+      continue;
+    }
+    if (tr >= 0x4F && tr <= 0x58) t[1][i] = kwInt;
+    if ((tr >= 0x60 && tr <= 0x79) || (tr >= 0x81 && tr <= 0x9A)) t[1][i] = kwAlph;
+    if (tr >= 0x9F && tr <= 0xF1) t[1][i] = kwHira;
+    if (tr >= 0x40 && tr <= 0x96) t[2][i] = kwKana;
+    if (tr >= 0xF1) t[2][i] = kwLone;
+  }
+  return t;
+}
+constexpr std::array<std::array<std::uint8_t, 256>, 3> kWide = MakeWide();
+}  // namespace
+
+bool TEditorParser::StockHandlers() const {
+  return typeid(*this) == typeid(TEditorParser);
+}
+
+void TEditorParser::NewData(std::string_view text, const TRowAttributeData& data) {
+  TFountainParser::NewData(text, data);
+  fused_ = StockHandlers();
+}
+
+std::uint8_t TEditorParser::Next() {
+  if (fused_ && FWrappedToken == 0) return FusedNext();
+  return TFountainParser::Next();
+}
+
+std::uint8_t TEditorParser::FusedNext() {
+  const unsigned char* p = FTokenEnd;
+  const unsigned char* const e = FEnd;
+  while (p < e && (kTable[*p] & kBlank))
+    ++p;
+  FP = FTokenStart = p;
+  FIsWrapped = false;
+  if (p >= e) {
+    FToken = toEof;
+  } else {
+    if (FBracketIndex < 0) {
+      FusedScan(p);
+    } else {
+      TFountainParser::BracketProc();
+    }
+    if (FP == FTokenStart && FToken != toEof) {
+      FToken = toSymbol;
+      FP = NextChar(FP);
+    }
+  }
+  FTokenEnd = FP;
+  return FToken;
+}
+
+void TEditorParser::FusedScan(const unsigned char* p) {
+  const unsigned char* const e = FEnd;
+  const unsigned char b = *p;
+  const unsigned char* word_end = nullptr;  // end of the word at p, when the mail test found it
+  if (const std::uint8_t f = scan_flags_[b]) {
+    if ((f & kScanBracket) && FBracketIndex == -1 && TFountainParser::IsBracketProc())
+      return TFountainParser::BracketProc();
+    if ((f & kScanMail) && p >= mail_fail_end_) {
+      // Word characters are mail characters without "@" and ".": when the word at p is followed
+      // by a byte that is not a mail character, the mail test fails there.
+      const unsigned char* q = p;
+      while (q < e && (kTable[*q] & kAnk))
+        ++q;
+      if (q == e || !(kTable[*q] & kMail)) {
+        mail_fail_end_ = q;
+        word_end = q;
+      } else if (TFountainParser::IsMailProc()) {
+        return TFountainParser::MailProc();
+      }
+    }
+    if ((f & kScanUrl) && TFountainParser::IsUrlProc()) return TFountainParser::UrlProc();
+    if ((f & kScanComment) && TEditorParser::IsCommenter()) return TFountainParser::CommenterProc();
+    if ((f & kScanQuote) && TEditorParser::IsQuotation()) return TEditorParser::QuotationProc();
+    if ((f & kScanControl) && TEditorParser::IsHexControlCode())
+      return TEditorParser::HexControlCodeProc();
+    if ((f & kScanControl) && TEditorParser::IsControlCode())
+      return TEditorParser::ControlCodeProc();
+    if ((f & kScanHex) && TEditorParser::IsHexPrefix()) return TFountainParser::HexProc();
+  }
+  switch (kDispatch[b]) {
+    case kcAnk:
+      if (!word_end) {
+        word_end = p + 1;
+        while (word_end < e && (kTable[*word_end] & kAnk))
+          ++word_end;
+      }
+      FToken = toAnk;
+      FP = word_end;
+      return;
+    case kcSymbol:
+      FToken = toSymbol;
+      FP = p + 1;
+      return;
+    case kcTab:
+      FToken = toTab;
+      FP = p + 1;
+      return;
+    case kcDigit:
+      return TFountainParser::IntegerProc();
+    case kcKanji:
+      if (p + 1 >= e) break;  // a lead byte that ends the text stands alone
+      FToken = toDBKanji;
+      // A lead byte followed by a byte below 0x40 counts as one byte of the run.
+      while (p + 1 < e && (kTable[*p] & kKanjiLead))
+        p += p[1] >= 0x40 ? 2 : 1;
+      FP = p;
+      return;
+    case kcWide: {
+      if (p + 1 >= e) break;
+      const std::uint8_t w = kWide[b - 0x81u][p[1]];
+      if (w == kwLone) break;
+      if (w == 0) {
+        FToken = toDBSymbol;
+        FP = p + 2;
+        return;
+      }
+      FToken = w == kwInt ? toDBInt : w == kwAlph ? toDBAlph : w == kwHira ? toDBHira : toDBKana;
+      p += 2;
+      while (p + 1 < e) {
+        const unsigned lead = p[0] - 0x81u;
+        if (lead > 2 || !(kWide[lead][p[1]] & w)) break;
+        p += 2;
+      }
+      FP = p;
+      return;
+    }
+    case kcDBSymbol:
+      if (p + 1 >= e) break;
+      FToken = toDBSymbol;
+      FP = p + 2;
+      return;
+    case kcKanaSymbol:
+      FToken = toKanaSymbol;
+      FP = p + 1;
+      return;
+    case kcKana:
+      ++p;
+      while (p < e && (kTable[*p] & kKana))
+        ++p;
+      FToken = toKana;
+      FP = p;
+      return;
+    default:
+      return (this->*FCharMethods[b])();
+  }
+  // A lead byte that ends the text, or one that starts no character, is a byte of its own.
+  FToken = toSymbol;
+  FP = p + 1;
+}
+
 bool TEditorParser::IsQuotation() {
   if (!quotation_ || *FP != quote_) return false;
   ++FP;
@@ -271,7 +489,8 @@ void TEditorParser::ControlCodeProc() {
 
 TFountainColor* TEditorParser::TokenToFountainColor() {
   if (!editor_fountain_) return nullptr;
-  if (IsReserveWord()) return &editor_fountain_->Reserve();
+  if (fused_ ? TFountainParser::IsReserveWord() : IsReserveWord())
+    return &editor_fountain_->Reserve();
   TEditorColors& c = editor_fountain_->Colors();
   switch (FToken) {
     case toSymbol:

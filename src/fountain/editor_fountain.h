@@ -107,6 +107,8 @@ class TEditorParser : public TFountainParser {
   // default fountain stay off.
   explicit TEditorParser(TFountain* fountain);
 
+  void NewData(std::string_view text, const TRowAttributeData& data) override;
+  std::uint8_t Next() override;
   TFountainColor* TokenToFountainColor() override;
 
  protected:
@@ -114,6 +116,11 @@ class TEditorParser : public TFountainParser {
   void ScanToken() override;
   // Its handlers keep no state in the custom values.
   bool QuickRowStep() const override { return true; }
+  // True when the handlers, ScanToken, SkipBlanks and IsReserveWord are this class's own, so
+  // that Next may run one fused scan with the same result instead of dispatching through the
+  // tables and virtual tests for every token. True for TEditorParser itself; a descendant that
+  // overrides none of them may return true as well.
+  virtual bool StockHandlers() const;
 
   virtual bool IsQuotation();
   virtual void QuotationProc();
@@ -133,6 +140,10 @@ class TEditorParser : public TFountainParser {
   bool mail_ = false, url_ = false, control_code_ = false;
   // Which of the tests before the byte handler can succeed at a token's first byte.
   std::array<std::uint8_t, 256> scan_flags_{};
+  bool fused_ = false;  // StockHandlers(), taken when a scan starts
+
+  std::uint8_t FusedNext();
+  void FusedScan(const unsigned char* p);
 };
 
 // The main window's default reserved words, in the order given (the fountain sorts them).

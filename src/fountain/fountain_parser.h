@@ -186,16 +186,16 @@ class TFountainParser : public TRowParser {
   std::array<TMethod, 256> FTokenMethods{};
   const unsigned char* FTokenStart = nullptr;
   int FWrappedByte = 0;
+  // A failed mail test scanned the run of mail characters up to here without finding "@" and
+  // then "."; any later start inside that run fails as well.
+  const unsigned char* mail_fail_end_ = nullptr;
 
  private:
   std::vector<Bracket> brackets_;
   std::bitset<256> bracket_first_;
   int bracket_first_count_ = 0;
   unsigned char bracket_first_only_ = 0;  // the one first byte when there is only one
-  // A failed mail test scanned the run of mail characters up to here without finding "@" and
-  // then "."; any later start inside that run fails as well.
-  const unsigned char* mail_fail_end_ = nullptr;
-  std::string row_buffer_;  // a folded row joined with the next one
+  std::string row_buffer_;                // a folded row joined with the next one
 };
 
 // A parser that needs no fountain: for token lookups that must not depend on colouring. With

@@ -99,21 +99,53 @@ int TSortedStringList::IndexOf(std::string_view s) const {
   return Find(s, index) ? index : -1;
 }
 
-bool TSortedStringList::Contains(std::string_view s) const {
-  if (items_.empty()) return false;
-  if (s.empty()) return IndexOf(s) >= 0;
-  if (!filter_valid_) Rebuild();
-  const std::size_t row = std::min<std::size_t>(s.size(), 63);
-  const unsigned char first = Fold(static_cast<unsigned char>(s[0]));
-  if (!((filter_[row][first >> 6] >> (first & 63)) & 1u)) return false;
-  int index;
-  return Find(s, index);
+namespace {
+
+// A hash that strings equal under CompareText share: single bytes are folded as CompareText
+// folds them, the two bytes of a double-byte character are taken as they are.
+std::uint64_t FoldedHash(std::string_view s) {
+  std::uint64_t h = 0xcbf29ce484222325u ^ s.size();
+  const std::size_t n = s.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(s[i]);
+    if (IsLeadByte(x)) {
+      h = (h ^ x) * 0x100000001b3u;
+      if (i + 1 < n) h = (h ^ static_cast<unsigned char>(s[i + 1])) * 0x100000001b3u;
+      ++i;
+    } else {
+      h = (h ^ Fold(x)) * 0x100000001b3u;
+    }
+  }
+  return h ^ (h >> 29);
+}
+
+}  // namespace
+
+bool TSortedStringList::HashContains(std::string_view s) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = FoldedHash(s) & mask;; i = (i + 1) & mask) {
+    const std::int32_t k = slots_[i];
+    if (k == 0) return false;
+    const std::string& item = items_[static_cast<std::size_t>(k - 1)];
+    if (item.size() == s.size() && CompareText(item, s) == 0) return true;
+  }
 }
 
 void TSortedStringList::Rebuild() const {
   for (auto& row : filter_)
     row.fill(0);
-  for (const auto& s : items_) {
+  std::size_t size = 16;
+  while (size < 2 * items_.size())
+    size *= 2;
+  slots_.assign(size, 0);
+  for (std::size_t k = 0; k < items_.size(); ++k) {
+    const std::string& s = items_[k];
+    for (std::size_t i = FoldedHash(s) & (size - 1);; i = (i + 1) & (size - 1)) {
+      if (slots_[i] == 0) {
+        slots_[i] = static_cast<std::int32_t>(k + 1);
+        break;
+      }
+    }
     if (s.empty()) continue;
     const std::size_t row = std::min<std::size_t>(s.size(), 63);
     const unsigned char first = Fold(static_cast<unsigned char>(s[0]));

@@ -43,16 +43,29 @@ class TSortedStringList : public TPersistent {
   // would go.
   bool Find(std::string_view s, int& index) const;
   int IndexOf(std::string_view s) const;
-  // Find, with a quick refusal of strings that no entry can equal (by length and first byte);
-  // this is what the tokenizer asks for every token it colours.
-  bool Contains(std::string_view s) const;
+  // The same answer as Find, for the tokenizer, which asks it for every token it colours: a
+  // quick refusal of strings that no entry can equal (by length and first byte), then a hash
+  // lookup of the case-folded string instead of the binary search.
+  bool Contains(std::string_view s) const {
+    if (items_.empty()) return false;
+    if (s.empty()) return IndexOf(s) >= 0;
+    if (!filter_valid_) Rebuild();
+    const std::size_t row = s.size() < 63 ? s.size() : 63;
+    auto first = static_cast<unsigned char>(s[0]);
+    if (first >= 'a' && first <= 'z') first = static_cast<unsigned char>(first - 32);
+    if (!((filter_[row][first >> 6] >> (first & 63)) & 1u)) return false;
+    return HashContains(s);
+  }
 
  private:
   void Rebuild() const;
+  bool HashContains(std::string_view s) const;
 
   std::vector<std::string> items_;
   // Bit (first byte folded) of row min(length, 63): some entry has that length and first byte.
   mutable std::array<std::array<std::uint64_t, 4>, 64> filter_{};
+  // Open addressing over the folded hashes of the items: index + 1, 0 for an empty slot.
+  mutable std::vector<std::int32_t> slots_;
   mutable bool filter_valid_ = false;
 };
 
