@@ -448,7 +448,8 @@ TEST(WordWrapDocument, SwitchingWrapKeepsTextMarksAndEmptiesUndo) {
   EXPECT_EQ(f.Rows(), g.Rows());
   EXPECT_EQ(f.Attrs(), g.Attrs());
 
-  f.doc.ReplaceRows(0, 1, "z");  // an edit to undo
+  f.doc.ReplaceRows(0, 1, "z");  // an edit to undo; the views hear of it again
+  EXPECT_EQ(f.view.changes.size(), 1u);
   f.doc.Undo();
   ASSERT_TRUE(f.doc.UndoObj().CanRedo());
   f.doc.SetWordWrap(false);
