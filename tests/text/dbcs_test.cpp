@@ -83,6 +83,7 @@ TEST(Dbcs, CellMapIsCapped) {
 TEST(Dbcs, TextWidth) {
   TCellView v8{8, 80, false, nullptr};
   EXPECT_EQ(TextWidth(v8, "a" + kA), 3);
+  EXPECT_EQ(TextWidth(v8, std::string_view()), 0);
   EXPECT_EQ(TextWidth(v8, "\t"), 8);
   EXPECT_EQ(TextWidth(v8, "ab\tc"), 9);
   EXPECT_EQ(TextWidth(v8, kA + "\t"), 8);
