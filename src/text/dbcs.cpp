@@ -126,7 +126,7 @@ std::ptrdiff_t TabAdvance(const TCellView& view, std::ptrdiff_t col) {
 }  // namespace
 
 std::ptrdiff_t TextWidth(const TCellView& view, std::string_view s) {
-  if (std::memchr(s.data(), '\t', s.size()) == nullptr)
+  if (s.empty() || std::memchr(s.data(), '\t', s.size()) == nullptr)
     return static_cast<std::ptrdiff_t>(s.size());
   // With a tab the walk must pair lead bytes: a lead byte takes even a tab as its trail byte.
   std::ptrdiff_t col = 0;
