@@ -177,6 +177,11 @@ TEditorParser::TEditorParser(TFountain* fountain)
       f |= kScanHex;
     scan_flags_[b] = f;
   }
+  // The colour objects live as long as the fountain; only their values change.
+  if (editor_fountain_)
+    for (int k = 0; k < 256; ++k)
+      if (k != toBracket)
+        kind_colors_[static_cast<std::size_t>(k)] = KindColor(static_cast<std::uint8_t>(k));
   InitMethodTable();
 }
 
@@ -215,9 +220,7 @@ enum : std::uint8_t {
   kcTab,
   kcDigit,
   kcAnk,
-  kcDBSymbol,  // 0x81, 0x84-0x87
-  kcWide,      // 0x82, 0x83
-  kcKanji,
+  kcLead,  // a double-byte character (or a lone lead byte)
   kcKanaSymbol,
   kcKana,
   kcOther,  // NUL, LF, CR: never a token start after the blanks; left to the table
@@ -235,12 +238,8 @@ constexpr std::array<std::uint8_t, 256> MakeDispatch() {
       c = kcDigit;
     } else if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_') {
       c = kcAnk;
-    } else if (b == 0x81 || (b >= 0x84 && b <= 0x87)) {
-      c = kcDBSymbol;
-    } else if (b == 0x82 || b == 0x83) {
-      c = kcWide;
-    } else if ((b >= 0x88 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
-      c = kcKanji;
+    } else if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+      c = kcLead;
     } else if (b >= 0xA1 && b <= 0xA5) {
       c = kcKanaSymbol;
     } else if (b >= 0xA6 && b <= 0xDF) {
@@ -252,34 +251,78 @@ constexpr std::array<std::uint8_t, 256> MakeDispatch() {
 }
 constexpr std::array<std::uint8_t, 256> kDispatch = MakeDispatch();
 
-// Double-byte characters with lead 0x81, 0x82 or 0x83 by the runs they belong to.
+// Double-byte characters (lead * 256 + trail) by the runs they continue.
 enum : std::uint8_t {
-  kwInt = 1,    // full-width digits, and "，" "．" inside a run of them
+  kwInt = 1,    // full-width digits, and "，" "．"
   kwAlph = 2,   // full-width letters
-  kwHira = 4,   // hiragana, and "ー" "－" inside a run
-  kwKana = 8,   // katakana, and "ー" "－" inside a run
-  kwLone = 16,  // not a character: the lead byte stands alone
+  kwHira = 4,   // hiragana, and "ー" "－"
+  kwKana = 8,   // katakana, and "ー" "－"
+  kwKanji = 16  // a kanji lead byte with a trail byte from 0x40
 };
 
-constexpr std::array<std::array<std::uint8_t, 256>, 3> MakeWide() {
-  std::array<std::array<std::uint8_t, 256>, 3> t{};
-  for (int tr = 0; tr < 256; ++tr) {
-    const auto i = static_cast<std::size_t>(tr);
-    if (tr == 0x43 || tr == 0x44) t[0][i] = kwInt;
-    if (tr == 0x5B || tr == 0x7C) t[0][i] = kwHira | kwKana;
-    if (tr < 0x40) {
-      t[1][i] = t[2][i] = kwLone;
-      continue;
+constexpr bool KanjiLead(int b) {
+  return (b >= 0x88 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+struct TDoubleByteTables {
+  std::array<std::uint8_t, 65536> run{};    // the runs a character continues
+  std::array<std::uint8_t, 65536> start{};  // the kind of token a character starts
+};
+
+constexpr TDoubleByteTables MakeDoubleByteTables() {
+  TDoubleByteTables t{};
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (lead > 0x9F && lead < 0xE0) continue;
+    for (int tr = 0; tr < 256; ++tr) {
+      const auto i = static_cast<std::size_t>(lead * 256 + tr);
+      std::uint8_t run = 0;
+      std::uint8_t start = toDBSymbol;
+      if (lead == 0x81) {
+        if (tr == 0x43 || tr == 0x44) run = kwInt;
+        if (tr == 0x5B || tr == 0x7C) run = kwHira | kwKana;
+      } else if (lead == 0x82) {
+        if (tr < 0x40) {
+          start = toSymbol;  // not a character: the lead byte stands alone
+        } else if (tr >= 0x4F && tr <= 0x58) {
+          run = kwInt;
+          start = toDBInt;
+        } else if ((tr >= 0x60 && tr <= 0x79) || (tr >= 0x81 && tr <= 0x9A)) {
+          run = kwAlph;
+          start = toDBAlph;
+        } else if (tr >= 0x9F && tr <= 0xF1) {
+          run = kwHira;
+          start = toDBHira;
+        }
+      } else if (lead == 0x83) {
+        if (tr < 0x40 || tr >= 0xF1) {
+          start = toSymbol;
+        } else if (tr <= 0x96) {
+          run = kwKana;
+          start = toDBKana;
+        }
+      } else if (KanjiLead(lead)) {
+        start = toDBKanji;
+        if (tr >= 0x40) run = kwKanji;
+      }
+      t.run[i] = run;
+      t.start[i] = start;
     }
-    if (tr >= 0x4F && tr <= 0x58) t[1][i] = kwInt;
-    if ((tr >= 0x60 && tr <= 0x79) || (tr >= 0x81 && tr <= 0x9A)) t[1][i] = kwAlph;
-    if (tr >= 0x9F && tr <= 0xF1) t[1][i] = kwHira;
-    if (tr >= 0x40 && tr <= 0x96) t[2][i] = kwKana;
-    if (tr >= 0xF1) t[2][i] = kwLone;
   }
   return t;
 }
-constexpr std::array<std::array<std::uint8_t, 256>, 3> kWide = MakeWide();
+constexpr TDoubleByteTables kDoubleByte = MakeDoubleByteTables();
+
+// The run a token of a double-byte kind continues over.
+constexpr std::array<std::uint8_t, 32> MakeRunOfKind() {
+  std::array<std::uint8_t, 32> t{};
+  t[toDBInt] = kwInt;
+  t[toDBAlph] = kwAlph;
+  t[toDBHira] = kwHira;
+  t[toDBKana] = kwKana;
+  t[toDBKanji] = kwKanji;
+  return t;
+}
+constexpr std::array<std::uint8_t, 32> kRunOfKind = MakeRunOfKind();
 }  // namespace
 
 bool TEditorParser::StockHandlers() const {
@@ -369,38 +412,27 @@ void TEditorParser::FusedScan(const unsigned char* p) {
       return;
     case kcDigit:
       return TFountainParser::IntegerProc();
-    case kcKanji:
+    case kcLead: {
       if (p + 1 >= e) break;  // a lead byte that ends the text stands alone
-      FToken = toDBKanji;
-      // A lead byte followed by a byte below 0x40 counts as one byte of the run.
-      while (p + 1 < e && (kTable[*p] & kKanjiLead))
-        p += p[1] >= 0x40 ? 2 : 1;
-      FP = p;
-      return;
-    case kcWide: {
-      if (p + 1 >= e) break;
-      const std::uint8_t w = kWide[b - 0x81u][p[1]];
-      if (w == kwLone) break;
-      if (w == 0) {
-        FToken = toDBSymbol;
-        FP = p + 2;
-        return;
-      }
-      FToken = w == kwInt ? toDBInt : w == kwAlph ? toDBAlph : w == kwHira ? toDBHira : toDBKana;
-      p += 2;
-      while (p + 1 < e) {
-        const unsigned lead = p[0] - 0x81u;
-        if (lead > 2 || !(kWide[lead][p[1]] & w)) break;
+      const std::size_t code = static_cast<std::size_t>(b) << 8 | p[1];
+      const std::uint8_t kind = kDoubleByte.start[code];
+      if (kind == toSymbol) break;
+      FToken = kind;
+      const std::uint8_t run = kRunOfKind[kind];
+      if (run == kwKanji) {
+        // The run of kanji lead bytes: a lead followed by a byte below 0x40 is one byte of it,
+        // and the last.
+        while (p + 1 < e && (kDoubleByte.run[static_cast<std::size_t>(p[0]) << 8 | p[1]] & run))
+          p += 2;
+        if (p + 1 < e && KanjiLead(*p)) ++p;
+      } else {
         p += 2;
+        while (p + 1 < e && (kDoubleByte.run[static_cast<std::size_t>(p[0]) << 8 | p[1]] & run))
+          p += 2;
       }
       FP = p;
       return;
     }
-    case kcDBSymbol:
-      if (p + 1 >= e) break;
-      FToken = toDBSymbol;
-      FP = p + 2;
-      return;
     case kcKanaSymbol:
       FToken = toKanaSymbol;
       FP = p + 1;
@@ -489,10 +521,21 @@ void TEditorParser::ControlCodeProc() {
 
 TFountainColor* TEditorParser::TokenToFountainColor() {
   if (!editor_fountain_) return nullptr;
-  if (fused_ ? TFountainParser::IsReserveWord() : IsReserveWord())
+  if (fused_) {
+    // IsReserveWord and the colour by kind, without the calls and the switch.
+    if (!FIsWrapped && FToken != toEof && FToken != toBracket && FToken != toComment &&
+        FFountain->ReserveWordList().Contains(TokenString()))
+      return &editor_fountain_->Reserve();
+    if (FToken != toBracket) return kind_colors_[FToken];
+  } else if (IsReserveWord()) {
     return &editor_fountain_->Reserve();
+  }
+  return KindColor(FToken);
+}
+
+TFountainColor* TEditorParser::KindColor(std::uint8_t kind) {
   TEditorColors& c = editor_fountain_->Colors();
-  switch (FToken) {
+  switch (kind) {
     case toSymbol:
       return &c.Symbol();
     case toInteger:

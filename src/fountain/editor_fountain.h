@@ -140,7 +140,10 @@ class TEditorParser : public TFountainParser {
   bool mail_ = false, url_ = false, control_code_ = false;
   // Which of the tests before the byte handler can succeed at a token's first byte.
   std::array<std::uint8_t, 256> scan_flags_{};
-  bool fused_ = false;  // StockHandlers(), taken when a scan starts
+  bool fused_ = false;                              // StockHandlers(), taken when a scan starts
+  std::array<TFountainColor*, 256> kind_colors_{};  // KindColor of every kind but toBracket
+
+  TFountainColor* KindColor(std::uint8_t kind);
 
   std::uint8_t FusedNext();
   void FusedScan(const unsigned char* p);
