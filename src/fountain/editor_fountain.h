@@ -117,10 +117,9 @@ class TEditorParser : public TFountainParser {
   // Its handlers keep no state in the custom values.
   bool QuickRowStep() const override { return true; }
   // True when the handlers, InitMethodTable, ScanToken, SkipBlanks and IsReserveWord are this
-  // class's own, so
-  // that Next may run one fused scan with the same result instead of dispatching through the
-  // tables and virtual tests for every token. True for TEditorParser itself; a descendant that
-  // overrides none of them may return true as well.
+  // class's own, so that Next may run one fused scan with the same result instead of dispatching
+  // through the tables and virtual tests for every token. True for TEditorParser itself; a
+  // descendant that overrides none of them may return true as well.
   virtual bool StockHandlers() const;
 
   virtual bool IsQuotation();
