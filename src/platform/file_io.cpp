@@ -22,34 +22,48 @@ constexpr std::size_t kWriteBuffer = 1 << 20;
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path, std::uint64_t max_bytes) {
+TByteBlock ReadWholeFile(const std::string& path, std::uint64_t max_bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Fail("ファイルを開けません", path, errno);
-  std::string data;
+  TByteBlock data;
   try {
     struct stat st {};
     if (::fstat(fd, &st) != 0) Fail("ファイルを読めません", path, errno);
     if (S_ISDIR(st.st_mode)) Fail("ファイルを読めません", path, EISDIR);
     const std::uint64_t expected = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
-    data.resize(static_cast<std::size_t>(std::min<std::uint64_t>(expected, max_bytes)));
+    data = TByteBlock::Allocate(
+        static_cast<std::size_t>(std::min<std::uint64_t>(expected, max_bytes)));
     std::size_t got = 0;
+    auto read_some = [&](char* into, std::size_t room) -> std::size_t {
+      for (;;) {
+        const ssize_t n = ::read(fd, into, room);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) Fail("ファイルを読めません", path, errno);
+      }
+    };
+    char probe[65536];
     for (;;) {
-      if (got == data.size()) {
-        if (data.size() >= max_bytes) break;
-        // The file grew (or its size was unknown): keep reading in bounded steps.
-        const std::uint64_t grow = std::min<std::uint64_t>(
-            std::max<std::size_t>(data.size() / 2, 65536), max_bytes - data.size());
-        data.resize(data.size() + static_cast<std::size_t>(grow));
+      if (got < data.Size) {
+        const std::size_t n = read_some(data.data() + got, data.Size - got);
+        if (n == 0) break;
+        got += n;
+        continue;
       }
-      const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        Fail("ファイルを読めません", path, errno);
-      }
+      // The buffer is full: the file may have grown since its size was taken (or its size is
+      // unknown). Probe with a small read so the common case never reallocates.
+      if (got >= max_bytes) break;
+      const std::size_t n = read_some(
+          probe, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof probe, max_bytes - got)));
       if (n == 0) break;
-      got += static_cast<std::size_t>(n);
+      const std::size_t room = static_cast<std::size_t>(
+          std::min<std::uint64_t>(std::max<std::size_t>(got + n, got + got / 2), max_bytes));
+      TByteBlock bigger = TByteBlock::Allocate(room);
+      if (got) std::memcpy(bigger.data(), data.data(), got);
+      std::memcpy(bigger.data() + got, probe, n);
+      data = std::move(bigger);
+      got += n;
     }
-    data.resize(got);
+    data.Truncate(got);
   } catch (...) {
     ::close(fd);
     throw;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/byte_block.h"
+
 namespace poro {
 
 class EFileError : public std::runtime_error {
@@ -22,7 +24,7 @@ class EFileError : public std::runtime_error {
 
 // Reads a whole file. `max_bytes` bounds what is read, so a file that keeps growing while it is
 // read cannot make the read run on. Throws EFileError.
-std::string ReadWholeFile(const std::string& path, std::uint64_t max_bytes = UINT64_MAX);
+TByteBlock ReadWholeFile(const std::string& path, std::uint64_t max_bytes = UINT64_MAX);
 
 class TAtomicFileWriter {
  public:

@@ -150,12 +150,13 @@ std::string TEditorStrings::GetTextStr() const {
   return d.RangeText(0, d.Count()).Text;
 }
 
-void TEditorStrings::SetRowsFromBytes(std::string bytes) {
+void TEditorStrings::SetRowsFromBytes(TByteBlock bytes) {
   TEditorScreenStrings& d = *doc_;
   TUpdateBracket bracket(d);
   const std::int64_t old_rows = d.Count();
   d.Clear();
-  const bool ends_with_break = !bytes.empty() && (bytes.back() == '\r' || bytes.back() == '\n');
+  const std::string_view view = bytes.View();
+  const bool ends_with_break = !view.empty() && (view.back() == '\r' || view.back() == '\n');
   const std::int64_t rows = d.InsertLines(0, std::move(bytes));
   if (rows > 0 && !ends_with_break) d.SetRowAttribute(rows - 1, raEof);
   d.NoteRowsChanged(0, std::nullopt);
@@ -168,7 +169,7 @@ void TEditorStrings::SetRowsFromBytes(std::string bytes) {
 void TEditorStrings::SetTextStr(std::string_view value) {
   BeginUpdate();
   try {
-    SetRowsFromBytes(std::string(value));
+    SetRowsFromBytes(TByteBlock::Copy(value));
   } catch (...) {
     EndUpdate();
     throw;
@@ -191,13 +192,13 @@ void TEditorStrings::Assign(const TStrings& source) {
 
 void TEditorStrings::LoadFromFile(const std::string& file_name) {
   // Read everything before touching the document.
-  std::string bytes = ReadWholeFile(file_name);
+  TByteBlock bytes = ReadWholeFile(file_name);
   TEditorScreenStrings::TEofMark eof;
-  if (const void* z = std::memchr(bytes.data(), 0x1A, bytes.size())) {
+  if (const void* z = bytes.Size ? std::memchr(bytes.data(), 0x1A, bytes.Size) : nullptr) {
     const auto at = static_cast<std::size_t>(static_cast<const char*>(z) - bytes.data());
     eof.Found = true;
-    eof.BytesAfter = static_cast<std::int64_t>(bytes.size() - at - 1);
-    bytes.resize(at);
+    eof.BytesAfter = static_cast<std::int64_t>(bytes.Size - at - 1);
+    bytes.Truncate(at);
   }
   BeginUpdate();
   try {

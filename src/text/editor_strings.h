@@ -55,7 +55,7 @@ class TEditorStrings : public TStrings {
 
  private:
   // Replaces the whole text with a block of bytes, cut into lines.
-  void SetRowsFromBytes(std::string bytes);
+  void SetRowsFromBytes(TByteBlock bytes);
   void CaretTo(std::int64_t row, std::int64_t offset);
   class ChangeScope;
 

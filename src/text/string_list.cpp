@@ -13,6 +13,41 @@ constexpr std::size_t kOwnChunkThreshold = kAppendChunkSize / 4;
 constexpr std::size_t kAdoptThreshold = 64 * 1024;
 constexpr std::size_t kMaxChunk = 0xFFFFFFFFu;
 
+// Calls f(offset, length) for each line of text cut at CR LF, lone CR and lone LF; a final
+// break gives no empty last line.
+// True when one of the eight bytes of w is CR or LF.
+inline bool HasLineBreak(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const std::uint64_t lf = w ^ (kOnes * '\n');
+  const std::uint64_t cr = w ^ (kOnes * '\r');
+  return (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh;
+}
+
+// Calls f(offset, length) for each line of text cut at CR LF, lone CR and lone LF; a final
+// break gives no empty last line. Scans eight bytes at a time.
+template <typename F>
+void ForEachLine(std::string_view text, F&& f) {
+  const char* const base = text.data();
+  const char* const end = base + text.size();
+  const char* p = base;
+  while (p < end) {
+    const char* q = p;
+    while (end - q >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, q, 8);
+      if (HasLineBreak(w)) break;
+      q += 8;
+    }
+    while (q < end && *q != '\r' && *q != '\n')
+      ++q;
+    f(static_cast<std::size_t>(p - base), static_cast<std::size_t>(q - p));
+    if (q < end && *q == '\r') ++q;
+    if (q < end && *q == '\n') ++q;
+    p = q;
+  }
+}
+
 std::string IndexMessage(std::int64_t index) {
   return "リストのインデックスが範囲を超えています (" + std::to_string(index) + ")";
 }
@@ -55,7 +90,7 @@ void TheStringList::Changing() {
 
 std::uint32_t TheStringList::NewChunk(std::size_t size) {
   Chunk c;
-  c.data.assign(size, '\0');
+  c.data = TByteBlock::Allocate(size);
   if (!free_chunks_.empty()) {
     std::uint32_t id = free_chunks_.back();
     free_chunks_.pop_back();
@@ -76,10 +111,10 @@ TheStringList::Item TheStringList::StoreText(std::string_view s) {
     id = NewChunk(s.size());
   } else {
     if (append_chunk_ == kNoChunk ||
-        chunks_[append_chunk_].data.size() - chunks_[append_chunk_].used < s.size()) {
+        chunks_[append_chunk_].data.Size - chunks_[append_chunk_].used < s.size()) {
       std::uint32_t old = append_chunk_;
       // Small lists (the temporary ones of every edit) start with small chunks.
-      const std::size_t prev = old == kNoChunk ? 0 : chunks_[old].data.size();
+      const std::size_t prev = old == kNoChunk ? 0 : chunks_[old].data.Size;
       const std::size_t size =
           std::max(s.size(), std::clamp<std::size_t>(prev * 2, 4096, kAppendChunkSize));
       append_chunk_ = NewChunk(size);
@@ -92,7 +127,7 @@ TheStringList::Item TheStringList::StoreText(std::string_view s) {
     id = append_chunk_;
   }
   Chunk& c = chunks_[id];
-  std::memcpy(c.data.data() + c.used, s.data(), s.size());
+  std::memcpy(c.data.Data.get() + c.used, s.data(), s.size());
   item.chunk = id;
   item.offset = static_cast<std::uint32_t>(c.used);
   item.length = static_cast<std::uint32_t>(s.size());
@@ -138,7 +173,7 @@ void TheStringList::MaybeCompact() {
   for (std::int64_t i = 0; i < count_; ++i) {
     Item& it = At(i);
     if (it.chunk == kNoChunk) continue;
-    std::string_view text(old[it.chunk].data.data() + it.offset, it.length);
+    std::string_view text(old[it.chunk].data.Data.get() + it.offset, it.length);
     Item fresh = StoreText(text);
     it.chunk = fresh.chunk;
     it.offset = fresh.offset;
@@ -152,7 +187,7 @@ void TheStringList::MoveGap(std::size_t to) {
     gap_start_ = to;
     return;
   }
-  Item* base = items_.data();
+  Item* base = items_.get();
   if (to < gap_start_) {
     std::memmove(base + to + gap_len_, base + to, (gap_start_ - to) * sizeof(Item));
   } else {
@@ -163,7 +198,7 @@ void TheStringList::MoveGap(std::size_t to) {
 
 void TheStringList::MakeRoom(std::size_t extra) {
   if (gap_len_ >= extra) return;
-  std::size_t cap = items_.size();
+  std::size_t cap = capacity_;
   std::size_t delta = cap > 64 ? cap / 4 : cap > 8 ? 16 : 4;
   std::size_t new_cap = std::max(cap + delta, static_cast<std::size_t>(count_) + extra);
   SetCapacity(static_cast<std::int64_t>(new_cap));
@@ -171,15 +206,18 @@ void TheStringList::MakeRoom(std::size_t extra) {
 
 void TheStringList::SetCapacity(std::int64_t capacity) {
   const auto cap = static_cast<std::size_t>(std::max<std::int64_t>(capacity, count_));
-  std::vector<Item> fresh(cap);
+  // Slots are plain data: the new array is not initialised, only the rows are copied.
+  std::unique_ptr<Item[], TFreeDeleter> fresh(
+      static_cast<Item*>(AllocateLarge(cap * sizeof(Item))));
   const auto n = static_cast<std::size_t>(count_);
   std::size_t tail = n - gap_start_;
   if (n > 0) {
-    std::memcpy(fresh.data(), items_.data(), gap_start_ * sizeof(Item));
-    std::memcpy(fresh.data() + cap - tail, items_.data() + gap_start_ + gap_len_,
+    std::memcpy(fresh.get(), items_.get(), gap_start_ * sizeof(Item));
+    std::memcpy(fresh.get() + cap - tail, items_.get() + gap_start_ + gap_len_,
                 tail * sizeof(Item));
   }
   items_ = std::move(fresh);
+  capacity_ = cap;
   gap_len_ = cap - n;
 }
 
@@ -217,7 +255,7 @@ std::string_view TheStringList::GetView(std::int64_t index) const {
   CheckIndex(index);
   const Item& it = At(index);
   if (it.chunk == kNoChunk) return {};
-  return {chunks_[it.chunk].data.data() + it.offset, it.length};
+  return {chunks_[it.chunk].data.Data.get() + it.offset, it.length};
 }
 
 std::string TheStringList::Get(std::int64_t index) const {
@@ -273,10 +311,10 @@ void TheStringList::InsertBlock(std::int64_t index, std::string block,
     id = NewChunk(0);
     Chunk& c = chunks_[id];
     c.used = block.size();
-    c.data = std::move(block);  // adopted, not copied
+    c.data = TByteBlock::Copy(block);
   }
   MoveGap(static_cast<std::size_t>(index));
-  std::size_t dead = id == kNoChunk ? 0 : chunks_[id].data.size();
+  std::size_t dead = id == kNoChunk ? 0 : chunks_[id].data.Size;
   for (const TRowSlice& r : rows) {
     Item item{kNoChunk, 0, 0, static_cast<std::uint32_t>(r.Attribute & 0x3), 0};
     if (r.Length > 0) {
@@ -312,66 +350,51 @@ void TheStringList::InsertBlock(std::int64_t index, std::string block,
   Changed();
 }
 
-std::int64_t TheStringList::InsertLines(std::int64_t index, std::string block) {
+std::int64_t TheStringList::InsertLines(std::int64_t index, TByteBlock block) {
   if (index < 0 || index > count_) throw EStringListError(index);
-  if (block.empty()) return 0;
-  // Count first, so the slot array grows once.
-  const char* const base = block.data();
-  const char* const end = base + block.size();
-  std::int64_t lines = 0;
-  for (const char* p = base; p < end;) {
-    const char* q = p;
-    while (q < end && *q != '\r' && *q != '\n')
-      ++q;
-    ++lines;
-    if (q < end && *q == '\r') ++q;
-    if (q < end && *q == '\n') ++q;
-    p = q;
-  }
-  if (block.size() < kAdoptThreshold || block.size() > kMaxChunk) {
+  if (block.Size == 0) return 0;
+  if (block.Size > kMaxChunk) {
+    // Too large for one chunk's 32-bit offsets: rows are copied into chunks of their own.
     std::vector<TRowSlice> rows;
-    rows.reserve(static_cast<std::size_t>(lines));
-    for (const char* p = base; p < end;) {
-      const char* q = p;
-      while (q < end && *q != '\r' && *q != '\n')
-        ++q;
-      rows.push_back(
-          {static_cast<std::uint64_t>(p - base), static_cast<std::uint64_t>(q - p), raCrlf});
-      if (q < end && *q == '\r') ++q;
-      if (q < end && *q == '\n') ++q;
-      p = q;
-    }
-    InsertBlock(index, std::move(block), rows);
-    return lines;
+    ForEachLine(block.View(), [&](std::size_t off, std::size_t len) {
+      rows.push_back({off, len, raCrlf});
+    });
+    InsertBlock(index, std::string(block.View()), rows);
+    return static_cast<std::int64_t>(rows.size());
   }
   Changing();
-  MakeRoom(static_cast<std::size_t>(lines));
+  // Every line but a CR-only one ends in LF: count those to size the slot array once.
+  const char* const b = block.Data.get();
+  const std::size_t size = block.Size;
+  const auto lfs = static_cast<std::size_t>(std::count(b, b + size, '\n'));
+  MakeRoom(lfs + 1);
   MoveGap(static_cast<std::size_t>(index));
   const std::uint32_t id = NewChunk(0);
-  Chunk& c = chunks_[id];
-  c.used = block.size();
-  c.data = std::move(block);
-  const char* const b = c.data.data();
-  const char* const e = b + c.used;
+  chunks_[id].data = std::move(block);
+  chunks_[id].used = size;
   std::size_t text_bytes = 0;
-  for (const char* p = b; p < e;) {
-    const char* q = p;
-    while (q < e && *q != '\r' && *q != '\n')
-      ++q;
+  std::int64_t lines = 0;
+  std::int64_t refs = 0;
+  ForEachLine(std::string_view(b, size), [&](std::size_t off, std::size_t len) {
+    if (gap_len_ == 0) {
+      count_ += lines;  // keep the count right for the copy
+      MakeRoom(1);
+      count_ -= lines;
+    }
     Item item{kNoChunk, 0, 0, raCrlf, 0};
-    if (q > p) {
+    if (len > 0) {
       item.chunk = id;
-      item.offset = static_cast<std::uint32_t>(p - b);
-      item.length = static_cast<std::uint32_t>(q - p);
-      ++c.refs;
-      text_bytes += item.length;
+      item.offset = static_cast<std::uint32_t>(off);
+      item.length = static_cast<std::uint32_t>(len);
+      ++refs;
+      text_bytes += len;
     }
     items_[gap_start_++] = item;
     --gap_len_;
-    if (q < e && *q == '\r') ++q;
-    if (q < e && *q == '\n') ++q;
-    p = q;
-  }
+    ++lines;
+  });
+  Chunk& c = chunks_[id];
+  c.refs = refs;
   live_bytes_ += text_bytes;
   dead_bytes_ += c.used - text_bytes;  // the line breaks
   if (c.refs == 0) {
@@ -469,8 +492,8 @@ void TheStringList::Exchange(std::int64_t index1, std::int64_t index2) {
 void TheStringList::Clear() {
   if (count_ == 0) return;
   Changing();
-  items_.clear();
-  items_.shrink_to_fit();
+  items_.reset();
+  capacity_ = 0;
   gap_start_ = gap_len_ = 0;
   count_ = 0;
   chunks_.clear();
@@ -535,9 +558,9 @@ void TheStringList::SetRowFlags2(std::int64_t index, std::uint32_t value) {
 }
 
 std::size_t TheStringList::MemoryUsage() const {
-  std::size_t bytes = items_.capacity() * sizeof(Item) + chunks_.capacity() * sizeof(Chunk);
+  std::size_t bytes = capacity_ * sizeof(Item) + chunks_.capacity() * sizeof(Chunk);
   for (const Chunk& c : chunks_)
-    bytes += c.data.capacity();
+    bytes += c.data.Size;
   bytes += row_data_.size() * 48;
   for (const auto& [k, v] : custom_str_)
     bytes += 48 + v.capacity();

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_block.h"
 #include "text/strings.h"
 
 namespace poro {
@@ -64,7 +65,7 @@ class TheStringList : public TStrings {
 
   // The row text without a copy; valid until the row list changes.
   std::string_view GetView(std::int64_t index) const;
-  std::int64_t GetCapacity() const { return static_cast<std::int64_t>(items_.size()); }
+  std::int64_t GetCapacity() const { return static_cast<std::int64_t>(capacity_); }
   void SetCapacity(std::int64_t capacity);
   void Exchange(std::int64_t index1, std::int64_t index2);
 
@@ -74,7 +75,10 @@ class TheStringList : public TStrings {
   // Cuts `block` into lines at CR LF, lone CR and lone LF (a final break gives no empty last
   // line) and inserts them as raCrlf rows before `index`, with the block as their storage.
   // Returns the number of rows inserted.
-  std::int64_t InsertLines(std::int64_t index, std::string block);
+  std::int64_t InsertLines(std::int64_t index, TByteBlock block);
+  std::int64_t InsertLines(std::int64_t index, std::string_view text) {
+    return InsertLines(index, TByteBlock::Copy(text));
+  }
   // Inserts copies of `count` rows of `source` from `from` (text and all fields) before `index`.
   void InsertRowsFrom(std::int64_t index, const TheStringList& source, std::int64_t from,
                       std::int64_t count);
@@ -114,7 +118,7 @@ class TheStringList : public TStrings {
   static_assert(sizeof(Item) == 20);
 
   struct Chunk {
-    std::string data;       // never short, so moving a chunk keeps its bytes in place
+    TByteBlock data;
     std::size_t used = 0;   // bytes handed out
     std::int64_t refs = 0;  // rows whose text lies here
   };
@@ -142,7 +146,8 @@ class TheStringList : public TStrings {
   void ShiftSideTables(std::int64_t from, std::int64_t delta);
   void EraseSideTables(std::int64_t from, std::int64_t count);
 
-  std::vector<Item> items_;
+  std::unique_ptr<Item[], TFreeDeleter> items_;  // capacity_ slots, the gap included
+  std::size_t capacity_ = 0;
   std::size_t gap_start_ = 0;
   std::size_t gap_len_ = 0;
   std::int64_t count_ = 0;

@@ -37,7 +37,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 std::string ReadBytes(const std::string& path) {
-  return ReadWholeFile(path);
+  return std::string(ReadWholeFile(path).View());
 }
 
 struct LoadCase {
