@@ -47,7 +47,8 @@ for _ in 1 2 3; do
 done
 cmp -s "$big" "$data/saved.txt" && same=yes || same=NO
 cp_t=$(best cp "$big" "$data/copied.txt")
-python3 -c "print(f'save: ours $save_t s, cp $cp_t s, ratio {$save_t/$cp_t:.2f} (target 2); saved file identical: $same')"
+cpsync_t=$(best sh -c "cp '$big' '$data/copied.txt' && sync '$data/copied.txt'")
+python3 -c "print(f'save (flushed to disk before the rename): ours $save_t s, cp $cp_t s, ratio {$save_t/$cp_t:.2f} (target 2); cp + sync $cpsync_t s, ratio {$save_t/$cpsync_t:.2f}; saved file identical: $same')"
 rm -f "$data/saved.txt" "$data/copied.txt"
 "$exe" wrap "$prose" | python3 -c "
 import sys,re
