@@ -208,7 +208,9 @@ struct TDazuDavore::Impl {
   // Waits in slices so that events are handled and Stop is honoured.
   void Wait(int64_t milliseconds) {
     using Clock = std::chrono::steady_clock;
-    auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    // About 31 years: longer waits would overflow the clock; they end only by Stop anyway.
+    constexpr int64_t kLongest = 1'000'000'000'000;
+    auto deadline = Clock::now() + std::chrono::milliseconds(std::min(milliseconds, kLongest));
     while (true) {
       Poll();
       if (flags & kStopped) return;

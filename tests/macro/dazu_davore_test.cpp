@@ -384,6 +384,8 @@ TEST_F(HostTest, StopEndsTheRun) {
   // Waits end when stopped: a long Sleep and Pause.
   polls = 0;
   EXPECT_EQ(h.Run(InBody("Print('a'); Sleep(600000); Print('b')")), "a!実行を中断しました");
+  polls = 0;
+  EXPECT_EQ(h.Run(InBody("Sleep(9223372036854775807)")), "!実行を中断しました");
   bool pause_called = false;
   h.zad.PauseProc = [&] { pause_called = true; };
   polls = 0;
