@@ -147,17 +147,20 @@ std::ptrdiff_t TextWidth(const TCellView& view, std::string_view s) {
   return col;
 }
 
-std::ptrdiff_t IndentWidth(const TCellView& view, std::string_view s) {
+namespace {
+
+// Width of the leading spaces and full-width spaces, and of tabs when `view` is given.
+std::ptrdiff_t LeadingBlankWidth(const TCellView* view, std::string_view s) {
   if (s.empty()) return -1;
   std::ptrdiff_t col = 0;
   size_t i = 0;
   while (i < s.size()) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
+    const unsigned char b = static_cast<unsigned char>(s[i]);
     if (b == ' ') {
       ++col;
       ++i;
-    } else if (b == '\t') {
-      col += TabAdvance(view, col);
+    } else if (b == '\t' && view != nullptr) {
+      col += TabAdvance(*view, col);
       ++i;
     } else if (b == 0x81 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x40) {
       col += 2;
@@ -169,23 +172,14 @@ std::ptrdiff_t IndentWidth(const TCellView& view, std::string_view s) {
   return col;
 }
 
+}  // namespace
+
+std::ptrdiff_t IndentWidth(const TCellView& view, std::string_view s) {
+  return LeadingBlankWidth(&view, s);
+}
+
 std::ptrdiff_t BlankIndentWidth(std::string_view s) {
-  if (s.empty()) return -1;
-  std::ptrdiff_t col = 0;
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    if (b == ' ') {
-      ++col;
-      ++i;
-    } else if (b == 0x81 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x40) {
-      col += 2;
-      i += 2;
-    } else {
-      break;
-    }
-  }
-  return col;
+  return LeadingBlankWidth(nullptr, s);
 }
 
 std::string_view TrimLeftBlanks(std::string_view s) {
@@ -208,35 +202,17 @@ std::ptrdiff_t ColumnToByte(std::string_view s, std::string_view map, std::ptrdi
   return std::clamp<std::ptrdiff_t>(bytes, 0, static_cast<std::ptrdiff_t>(s.size()));
 }
 
-namespace {
-
-template <typename Sink>
-void ForEachLine(std::string_view text, Sink&& sink) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end) {
-    const char* q = p;
-    while (q < end && *q != '\r' && *q != '\n')
-      ++q;
-    sink(std::string_view(p, static_cast<size_t>(q - p)));
-    if (q < end && *q == '\r') ++q;
-    if (q < end && *q == '\n') ++q;
-    p = q;
-  }
-}
-
-}  // namespace
-
 void SplitLines(std::string_view text, std::vector<std::string>& lines) {
   lines.clear();
-  ForEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
+  ForEachLine(text,
+              [&](std::size_t off, std::size_t len) { lines.emplace_back(text.substr(off, len)); });
 }
 
 void SplitLines(std::string_view text, TStrings& lines) {
   lines.BeginUpdate();
   try {
     lines.Clear();
-    ForEachLine(text, [&](std::string_view line) { lines.Add(line); });
+    ForEachLine(text, [&](std::size_t off, std::size_t len) { lines.Add(text.substr(off, len)); });
   } catch (...) {
     lines.EndUpdate();
     throw;

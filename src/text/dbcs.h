@@ -9,6 +9,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,40 @@ std::ptrdiff_t BlankIndentWidth(std::string_view s);
 std::string_view TrimLeftBlanks(std::string_view s);
 // Bytes before the 0-based display column, given the cell map of s.
 std::ptrdiff_t ColumnToByte(std::string_view s, std::string_view map, std::ptrdiff_t column);
+
+// True when one of the eight bytes of w is CR or LF.
+inline bool HasLineBreak(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const std::uint64_t lf = w ^ (kOnes * '\n');
+  const std::uint64_t cr = w ^ (kOnes * '\r');
+  return (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh;
+}
+
+// Calls f(offset, length) for each line of text cut at CR LF, lone CR and lone LF (a final
+// break gives no empty last line; a NUL is an ordinary byte). Scans eight bytes at a time:
+// loading and folding run every byte of a document through here.
+template <typename F>
+void ForEachLine(std::string_view text, F&& f) {
+  const char* const base = text.data();
+  const char* const end = base + text.size();
+  const char* p = base;
+  while (p < end) {
+    const char* q = p;
+    while (end - q >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, q, 8);
+      if (HasLineBreak(w)) break;
+      q += 8;
+    }
+    while (q < end && *q != '\r' && *q != '\n')
+      ++q;
+    f(static_cast<std::size_t>(p - base), static_cast<std::size_t>(q - p));
+    if (q < end && *q == '\r') ++q;
+    if (q < end && *q == '\n') ++q;
+    p = q;
+  }
+}
 
 // Cuts text into lines at CR LF, lone CR and lone LF. A NUL is an ordinary byte. A text that
 // ends with a line break gives no empty last line; an empty text gives no lines.

@@ -292,23 +292,13 @@ void TEditorScreenStrings::WrapText(std::string_view text, TEditorStringList& de
   }
   std::optional<TLineFolder> folder;
   if (word_wrap_) folder.emplace(FoldView(), WrapOption());
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end) {
-    const char* q = p;
-    while (q < end && *q != '\r' && *q != '\n')
-      ++q;
-    const auto offset = static_cast<std::uint64_t>(p - text.data());
-    const auto length = static_cast<std::uint64_t>(q - p);
+  ForEachLine(text, [&](std::size_t offset, std::size_t length) {
     if (folder) {
-      folder->Fold(std::string_view(p, length), offset, rows);
+      folder->Fold(text.substr(offset, length), offset, rows);
     } else {
       rows.push_back({offset, length, raCrlf});
     }
-    if (q < end && *q == '\r') ++q;
-    if (q < end && *q == '\n') ++q;
-    p = q;
-  }
+  });
   dest.InsertBlock(0, std::string(text), rows);
 }
 

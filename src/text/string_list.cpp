@@ -1,5 +1,7 @@
 #include "text/string_list.h"
 
+#include "text/dbcs.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -15,39 +17,6 @@ constexpr std::size_t kMaxChunk = 0xFFFFFFFFu;
 
 // Calls f(offset, length) for each line of text cut at CR LF, lone CR and lone LF; a final
 // break gives no empty last line.
-// True when one of the eight bytes of w is CR or LF.
-inline bool HasLineBreak(std::uint64_t w) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  const std::uint64_t lf = w ^ (kOnes * '\n');
-  const std::uint64_t cr = w ^ (kOnes * '\r');
-  return (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh;
-}
-
-// Calls f(offset, length) for each line of text cut at CR LF, lone CR and lone LF; a final
-// break gives no empty last line. Scans eight bytes at a time.
-template <typename F>
-void ForEachLine(std::string_view text, F&& f) {
-  const char* const base = text.data();
-  const char* const end = base + text.size();
-  const char* p = base;
-  while (p < end) {
-    const char* q = p;
-    while (end - q >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, q, 8);
-      if (HasLineBreak(w)) break;
-      q += 8;
-    }
-    while (q < end && *q != '\r' && *q != '\n')
-      ++q;
-    f(static_cast<std::size_t>(p - base), static_cast<std::size_t>(q - p));
-    if (q < end && *q == '\r') ++q;
-    if (q < end && *q == '\n') ++q;
-    p = q;
-  }
-}
-
 std::string IndexMessage(std::int64_t index) {
   return "リストのインデックスが範囲を超えています (" + std::to_string(index) + ")";
 }
