@@ -82,7 +82,7 @@ int main() {
     before = doc.ParsedRowsTotal();
     doc.ReplaceRows(10, 1, "/*" + row10 + "*/\r\n");
     auto closer = doc.ParsedRowsTotal() - before;
-    std::printf("comment opener at row 10: %lld rows re-parsed; closer: %lld (limit: two screens = 100)\n",
+    std::printf("comment opener at row 10: %lld rows re-parsed; closer: %lld (limit: the edited row and two screens after it = 101)\n",
                 static_cast<long long>(opener), static_cast<long long>(closer));
 
     const std::string paste = JoinRows(bench::MixedRows(200000, 50, 99));
