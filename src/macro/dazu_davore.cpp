@@ -38,6 +38,13 @@ constexpr const char* kMsgIntDivZero = "ゼロによる除算";
 constexpr const char* kMsgRealDivZero = "0 による浮動小数点数除算";
 constexpr const char* kMsgInvalidReal = "浮動小数点数の無効な演算";
 constexpr const char* kMsgAlreadyRunning = "ZADプログラムは既に実行中です";
+constexpr const char* kMsgTooDeep = "入れ子が深すぎます";
+
+// Limits that keep a pathological program from exhausting the stack: nesting of statements
+// and of expression parts, and operators in one statement (a chain of them is evaluated
+// recursively).
+constexpr int kMaxNesting = 1000;
+constexpr int kMaxOperators = 4096;
 
 // Token text (CP932) for a message (UTF-8).
 std::string Utf8(std::string_view cp932) {
@@ -165,6 +172,8 @@ struct TDazuDavore::Impl {
   std::map<std::string, std::unique_ptr<TZadRoutine>> functions;
 
   // The run.
+  int depth = 0;      // statements and expression parts being parsed or run, one inside the other
+  int operators = 0;  // binary operators read in the statement being parsed
   bool running = false;
   bool paused = false;
   uint8_t flags = 0;
@@ -249,6 +258,19 @@ struct TDazuDavore::Impl {
 namespace {
 
 using Impl = TDazuDavore::Impl;
+
+struct DepthGuard {
+  explicit DepthGuard(Impl& x) : x(x) {
+    if (++x.depth > kMaxNesting) {
+      --x.depth;
+      Fail(kMsgTooDeep);
+    }
+  }
+  ~DepthGuard() { --x.depth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+  Impl& x;
+};
 
 struct Expr {
   explicit Expr(TZadType t) : type(t) {}
@@ -1150,6 +1172,12 @@ class Parser {
   }
   bool failed() const { return failed_; }
 
+  // Reads a binary operator.
+  void TakeOperator() {
+    ++pos_;
+    if (++x_.operators > kMaxOperators) Fail(kMsgTooDeep);
+  }
+
   // --- expressions
 
   ExprPtr Fault(TZadType t, std::string message) {
@@ -1233,7 +1261,7 @@ class Parser {
     while (!failed_) {
       int op = RelOp(Tok());
       if (op < 0) break;
-      ++pos_;
+      TakeOperator();
       l = MakeIntBin(static_cast<BinOp>(op), std::move(l), IntSum());
     }
     return l;
@@ -1255,7 +1283,7 @@ class Parser {
       } else {
         break;
       }
-      ++pos_;
+      TakeOperator();
       l = MakeIntBin(op, std::move(l), IntTerm());
     }
     return l;
@@ -1287,7 +1315,7 @@ class Parser {
       } else {
         break;
       }
-      ++pos_;
+      TakeOperator();
       l = MakeIntBin(op, std::move(l), IntFactor());
     }
     return l;
@@ -1309,6 +1337,7 @@ class Parser {
   }
 
   ExprPtr IntFactor() {
+    DepthGuard guard(x_);
     const Token& t = Tok();
     if (t.kind == ptSymbol) {
       if (t.op == ')') return SyntaxFault(ztInteger);
@@ -1334,7 +1363,7 @@ class Parser {
     while (!failed_) {
       int op = RelOp(Tok());
       if (op < 0) break;
-      ++pos_;
+      TakeOperator();
       l = MakeRealBin(static_cast<BinOp>(op), std::move(l), RealSum());
     }
     return l;
@@ -1346,7 +1375,7 @@ class Parser {
       const Token& t = Tok();
       if (t.kind != ptSymbol || (t.op != '+' && t.op != '-')) break;
       BinOp op = t.op == '+' ? bAdd : bSub;
-      ++pos_;
+      TakeOperator();
       l = MakeRealBin(op, std::move(l), RealTerm());
     }
     return l;
@@ -1358,13 +1387,14 @@ class Parser {
       const Token& t = Tok();
       if (t.kind != ptSymbol || (t.op != '*' && t.op != '/')) break;
       BinOp op = t.op == '*' ? bMul : bRDiv;
-      ++pos_;
+      TakeOperator();
       l = MakeRealBin(op, std::move(l), RealFactor());
     }
     return l;
   }
 
   ExprPtr RealFactor() {
+    DepthGuard guard(x_);
     const Token& t = Tok();
     if (t.kind == ptSymbol) {
       if (t.op == ')') return SyntaxFault(ztReal);
@@ -1386,7 +1416,7 @@ class Parser {
     while (!failed_) {
       int op = RelOp(Tok());
       if (op < 0) break;
-      ++pos_;
+      TakeOperator();
       l = std::make_unique<StrRel>(static_cast<BinOp>(op), std::move(l), StrConcatenation());
     }
     return l;
@@ -1398,7 +1428,7 @@ class Parser {
     while (!failed_) {
       const Token& t = Tok();
       if (t.kind == ptSymbol && t.op == '+') {
-        ++pos_;
+        TakeOperator();
         parts.push_back(StrPiece());
       } else if (t.kind == ptString) {  // a literal right after a piece joins without "+"
         parts.push_back(StrPiece());
@@ -1426,6 +1456,7 @@ class Parser {
   }
 
   ExprPtr StrPiece() {
+    DepthGuard guard(x_);
     const Token& t = Tok();
     if (t.kind == ptSymbol && t.op == ')') return SyntaxFault(ztString);
     if (t.kind == ptSymbol && t.op == '(') return Parenthesised(ztString);
@@ -2018,11 +2049,13 @@ void Impl::RunList(LazyList& list) {
 }
 
 void Impl::RunStmt(LazyStmt& s) {
+  DepthGuard guard(*this);
   if (!s.node) s.node = ParseStatement(s.b, s.e);
   s.node->Exec(*this);
 }
 
 StmtPtr Impl::ParseStatement(uint32_t b, uint32_t e) {
+  operators = 0;
   Parser p(*this, b, e);
   return p.Statement();
 }
@@ -2181,6 +2214,7 @@ void TDazuDavore::Execute() {
     }
   } guard{x};
   x.running = true;
+  x.depth = 0;
   x.flags = 0;
   x.paused = false;
   for (auto it = x.variables.begin(); it != x.variables.end();)

@@ -243,6 +243,32 @@ TEST(DazuDavoreTest, ErrorMessages) {
     EXPECT_EQ(h.Run(c.program), c.expected) << c.program;
 }
 
+TEST(DazuDavoreTest, DeepNestingIsAnErrorNotACrash) {
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+      out += s;
+    return out;
+  };
+  ZadHarness h;
+  EXPECT_EQ(
+      h.Run(InBody("x := " + repeat("(", 300) + "7" + repeat(")", 300) + "; Print(IntToStr(x))")),
+      "7");
+  EXPECT_EQ(h.Run(InBody("x := 0" + repeat(" + 1", 3000) + "; Print(IntToStr(x))")), "3000");
+  EXPECT_EQ(h.Run(InBody(repeat("if True then ", 300) + "Print('deep')")), "deep");
+  EXPECT_EQ(h.Run(InBody("x := " + repeat("(", 5000) + "7" + repeat(")", 5000))),
+            "!入れ子が深すぎます");
+  EXPECT_EQ(h.Run(InBody("x := " + repeat("-", 5000) + "7")), "!入れ子が深すぎます");
+  EXPECT_EQ(h.Run(InBody("x := 0" + repeat(" + 1", 5000))), "!入れ子が深すぎます");
+  EXPECT_EQ(h.Run(InBody("s := ''" + repeat(" + 'a'", 5000))), "!入れ子が深すぎます");
+  EXPECT_EQ(h.Run(InBody("Print('a'); " + repeat("if True then ", 5000) + "Print('deep')")),
+            "a!入れ子が深すぎます");
+  EXPECT_EQ(h.Run(InBody(repeat("begin ", 5000) + "Print('b')" + repeat(" end", 5000))),
+            "!入れ子が深すぎます");
+  // The run after such an error starts from a clean state.
+  EXPECT_EQ(h.Run(InBody("Print('again')")), "again");
+}
+
 // CP932 bytes: ア 0x83 0x41, イ 0x83 0x43, 表 0x95 0x5C.
 TEST(DazuDavoreTest, JapaneseText) {
   RunTable({
