@@ -415,6 +415,11 @@ struct RealFromInt : Expr {
   double R(Impl& x) override { return static_cast<double>(inner->I(x)); }
   ExprPtr inner;
 };
+struct RealFromIntVar : Expr {
+  explicit RealFromIntVar(TZadCell* c) : Expr(ztReal), cell(c) {}
+  double R(Impl&) override { return static_cast<double>(cell->IntValue); }
+  TZadCell* cell;
+};
 struct RealFromStr : Expr {
   explicit RealFromStr(ExprPtr e) : Expr(ztReal), inner(std::move(e)) {}
   double R(Impl& x) override {
@@ -496,14 +501,34 @@ struct IntBinConst : Expr {
   int64_t b;
 };
 
+// "variable op constant" and "variable op variable" read their cells directly.
+template <BinOp O>
+struct IntVarConst : Expr {
+  IntVarConst(TZadCell* c, int64_t r) : Expr(ztInteger), cell(c), b(r) {}
+  int64_t I(Impl&) override { return IntApply<O>(cell->IntValue, b); }
+  TZadCell* cell;
+  int64_t b;
+};
+template <BinOp O>
+struct IntVarVar : Expr {
+  IntVarVar(TZadCell* l, TZadCell* r) : Expr(ztInteger), a(l), b(r) {}
+  int64_t I(Impl&) override { return IntApply<O>(a->IntValue, b->IntValue); }
+  TZadCell* a;
+  TZadCell* b;
+};
+
 template <BinOp O>
 ExprPtr MakeIntBinT(ExprPtr l, ExprPtr r) {
+  auto* lv = dynamic_cast<IntVar*>(l.get());
   if (auto* c = dynamic_cast<IntConst*>(r.get())) {
     if constexpr (O == bDiv || O == bMod) {
       if (c->value == 0) return std::make_unique<IntBin<O>>(std::move(l), std::move(r));
     }
+    if (lv) return std::make_unique<IntVarConst<O>>(lv->cell, c->value);
     return std::make_unique<IntBinConst<O>>(std::move(l), c->value);
   }
+  if (auto* rv = dynamic_cast<IntVar*>(r.get()); rv && lv)
+    return std::make_unique<IntVarVar<O>>(lv->cell, rv->cell);
   return std::make_unique<IntBin<O>>(std::move(l), std::move(r));
 }
 
@@ -586,7 +611,39 @@ struct RealBin : Expr {
   ExprPtr a, b;
 };
 
+// "expression op constant"; a division by a constant that is not 0 cannot fail.
+template <BinOp O>
+struct RealBinConst : Expr {
+  RealBinConst(ExprPtr l, double r) : Expr(ztReal), a(std::move(l)), b(r) {}
+  double R(Impl& x) override {
+    double l = a->R(x);
+    if constexpr (O == bAdd) return l + b;
+    if constexpr (O == bSub) return l - b;
+    if constexpr (O == bMul) return l * b;
+    if constexpr (O == bRDiv) return l / b;
+    return 0;
+  }
+  ExprPtr a;
+  double b;
+};
+
 ExprPtr MakeRealBin(BinOp op, ExprPtr l, ExprPtr r) {
+  if (auto* c = dynamic_cast<RealConst*>(r.get())) {
+    double v = c->value;
+    switch (op) {
+      case bAdd:
+        return std::make_unique<RealBinConst<bAdd>>(std::move(l), v);
+      case bSub:
+        return std::make_unique<RealBinConst<bSub>>(std::move(l), v);
+      case bMul:
+        return std::make_unique<RealBinConst<bMul>>(std::move(l), v);
+      case bRDiv:
+        if (v != 0) return std::make_unique<RealBinConst<bRDiv>>(std::move(l), v);
+        break;
+      default:
+        break;
+    }
+  }
   switch (op) {
     case bAdd:
       return std::make_unique<RealBin<bAdd>>(std::move(l), std::move(r));
@@ -1230,6 +1287,8 @@ class Parser {
         if (e->type == ztReal) return std::make_unique<IntFromReal>(std::move(e));
         return std::make_unique<IntFromStr>(std::move(e));
       case ztReal:
+        if (auto* v = dynamic_cast<IntVar*>(e.get()))
+          return std::make_unique<RealFromIntVar>(v->cell);
         if (e->type == ztInteger) return std::make_unique<RealFromInt>(std::move(e));
         return std::make_unique<RealFromStr>(std::move(e));
       case ztString: {
