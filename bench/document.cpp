@@ -50,10 +50,9 @@ void TypeEnterBackspace(TEditorScreenStrings& doc, std::int64_t row) {
 }  // namespace
 
 int main() {
+  // The main window's colouring: recognisers, the "/*" "*/" region and its reserved words.
   auto fountain = MakeComponent<TEditorFountain>();
-  TFountainBracketItem& comment = fountain->Brackets().Add();
-  comment.LeftBracket = "/*";
-  comment.RightBracket = "*/";
+  SetMainWindowDefaults(*fountain);
   BenchView view;
   view.source = fountain.get();
 

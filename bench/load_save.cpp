@@ -49,10 +49,9 @@ int main(int argc, char** argv) {
     for (auto& r : bench::MixedRows(mb * 1000000 / (avg + 2), avg, 11)) out << r << "\r\n";
     return 0;
   }
+  // The main window's colouring: recognisers, the "/*" "*/" region and its reserved words.
   auto fountain = MakeComponent<TEditorFountain>();
-  TFountainBracketItem& comment = fountain->Brackets().Add();
-  comment.LeftBracket = "/*";
-  comment.RightBracket = "*/";
+  SetMainWindowDefaults(*fountain);
   LoadView view;
   view.source = fountain.get();
   TEditorScreenStrings doc;
