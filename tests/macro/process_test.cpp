@@ -80,7 +80,11 @@ TEST(ProcessTest, WaitingForAProgramHonoursStop) {
   h.host.on_poll = [&] {
     if (++polls == 5) h.zad.Stop();
   };
-  EXPECT_EQ(h.Run("Print(IntToStr(Exec('sleep', '600', -1)))"), "!実行を中断しました");
+  // The child outlives the stopped wait; it must not keep the test's output open, or the test
+  // runner waits for it. Without the stop the wait would end after 3 s with "0".
+  EXPECT_EQ(
+      h.Run("Print(IntToStr(Exec('sh', '-c \"exec sleep 3 </dev/null >/dev/null 2>&1\"', -1)))"),
+      "!実行を中断しました");
   EXPECT_GE(polls, 5);
 }
 
