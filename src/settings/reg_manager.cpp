@@ -235,30 +235,46 @@ void TRegFiler::ReadStrings(std::vector<std::string>& list) {
   }
 }
 
+namespace {
+
+// Writes `n` indexed values of an item (a list or a stream) as one replacement: the count key,
+// then value_of(k) under key_of(k); a shorter list deletes the surplus keys, and an empty one
+// its count key as well.
+template <typename KeyOf, typename ValueOf>
+bool WriteIndexed(TIniFile& file, TIniDocument& doc, const std::string& section,
+                  const std::string& count_key, const std::string& stem, std::int64_t n,
+                  KeyOf key_of, ValueOf value_of) {
+  const std::int32_t old = StrToIntDef(StoredOr(doc, section, count_key, "0"), 0);
+  bool changed = false;
+  if (n < old) {
+    changed = doc.DeleteKeys(section, [&](std::string_view key) {
+      return IsIndexedKey(key, stem, n, old);
+    }) > 0;
+  }
+  if (n == 0) {
+    changed = doc.DeleteKey(section, count_key) || changed;
+    return changed ? file.Save(doc) : true;
+  }
+  if (!doc.Write(section, count_key, IntToStr(n))) return false;
+  for (std::int64_t k = 0; k < n; ++k) {
+    if (!doc.Write(section, key_of(k), value_of(k))) return false;
+  }
+  return file.Save(doc);
+}
+
+}  // namespace
+
 bool TRegFiler::WriteStrings(const std::vector<std::string>& list) {
   const TRegItem* item = CurrentItem();
   if (!item || !CheckStore()) return false;
   TIniFile file(manager_.IniFileName());
   std::optional<TIniDocument> doc = file.Load();
   if (!doc) return false;
-  const std::string& s = item->Section;
   const std::string& ident = item->Ident;
-  const std::int64_t n = static_cast<std::int64_t>(list.size());
-  const std::int32_t old = StrToIntDef(StoredOr(*doc, s, ListCountKey(ident), "0"), 0);
-  bool changed = false;
-  if (n < old) {
-    const std::string stem = ident + "_Item";
-    changed = doc->DeleteKeys(
-                  s, [&](std::string_view key) { return IsIndexedKey(key, stem, n, old); }) > 0;
-  }
-  if (n == 0) {
-    changed = doc->DeleteKey(s, ListCountKey(ident)) || changed;
-    return changed ? file.Save(*doc) : true;
-  }
-  if (!doc->Write(s, ListCountKey(ident), IntToStr(n))) return false;
-  for (std::int64_t k = 0; k < n; ++k)
-    if (!doc->Write(s, ListItemKey(ident, k), list[static_cast<std::size_t>(k)])) return false;
-  return file.Save(*doc);
+  return WriteIndexed(
+      file, *doc, item->Section, ListCountKey(ident), ident + "_Item",
+      static_cast<std::int64_t>(list.size()), [&](std::int64_t k) { return ListItemKey(ident, k); },
+      [&](std::int64_t k) { return list[static_cast<std::size_t>(k)]; });
 }
 
 void TRegFiler::ReadStream(std::string& bytes) {
@@ -290,35 +306,24 @@ bool TRegFiler::WriteStream(std::string_view bytes) {
   TIniFile file(manager_.IniFileName());
   std::optional<TIniDocument> doc = file.Load();
   if (!doc) return false;
-  const std::string& s = item->Section;
   const std::string& ident = item->Ident;
   const std::int64_t n =
       static_cast<std::int64_t>((bytes.size() + kStreamBytesPerLine - 1) / kStreamBytesPerLine);
-  const std::int32_t old = StrToIntDef(StoredOr(*doc, s, StreamCountKey(ident), "0"), 0);
-  bool changed = false;
-  if (n < old) {
-    const std::string stem = ident + "_d";
-    changed = doc->DeleteKeys(
-                  s, [&](std::string_view key) { return IsIndexedKey(key, stem, n, old); }) > 0;
-  }
-  if (n == 0) {
-    changed = doc->DeleteKey(s, StreamCountKey(ident)) || changed;
-    return changed ? file.Save(*doc) : true;
-  }
-  if (!doc->Write(s, StreamCountKey(ident), IntToStr(n))) return false;
   static constexpr char kHex[] = "0123456789ABCDEF";
-  for (std::int64_t k = 0; k < n; ++k) {
-    std::string_view part =
-        bytes.substr(static_cast<std::size_t>(k) * kStreamBytesPerLine, kStreamBytesPerLine);
-    std::string hex;
-    hex.reserve(part.size() * 2);
-    for (unsigned char b : part) {
-      hex.push_back(kHex[b >> 4]);
-      hex.push_back(kHex[b & 0x0F]);
-    }
-    if (!doc->Write(s, StreamLineKey(ident, k), hex)) return false;
-  }
-  return file.Save(*doc);
+  return WriteIndexed(
+      file, *doc, item->Section, StreamCountKey(ident), ident + "_d", n,
+      [&](std::int64_t k) { return StreamLineKey(ident, k); },
+      [&](std::int64_t k) {
+        std::string_view part =
+            bytes.substr(static_cast<std::size_t>(k) * kStreamBytesPerLine, kStreamBytesPerLine);
+        std::string hex;
+        hex.reserve(part.size() * 2);
+        for (unsigned char b : part) {
+          hex.push_back(kHex[b >> 4]);
+          hex.push_back(kHex[b & 0x0F]);
+        }
+        return hex;
+      });
 }
 
 }  // namespace poro
