@@ -1,5 +1,6 @@
 #include "fountain/editor_fountain.h"
 
+#include <bit>
 #include <cstring>
 #include <typeinfo>
 
@@ -176,6 +177,7 @@ TEditorParser::TEditorParser(TFountain* fountain)
     if (!hex_prefix_.empty() && Upper(b) == static_cast<unsigned char>(hex_prefix_[0]))
       f |= kScanHex;
     scan_flags_[b] = f;
+    if (f != 0 && (kTable[b] & kLead)) batch_double_byte_ = false;
   }
   // The colour objects live as long as the fountain; only their values change.
   if (editor_fountain_)
@@ -267,6 +269,9 @@ constexpr bool KanjiLead(int b) {
 struct TDoubleByteTables {
   std::array<std::uint8_t, 65536> run{};    // the runs a character continues
   std::array<std::uint8_t, 65536> start{};  // the kind of token a character starts
+  // The kind a character starts when a batch of double-byte tokens may hold it (a character
+  // whose token the run loops end or continue like any other), else 0.
+  std::array<std::uint8_t, 65536> batch{};
 };
 
 constexpr TDoubleByteTables MakeDoubleByteTables() {
@@ -306,6 +311,8 @@ constexpr TDoubleByteTables MakeDoubleByteTables() {
       }
       t.run[i] = run;
       t.start[i] = start;
+      // A kanji lead before a byte below 0x40 ends a kanji run with one byte: left to the scan.
+      if (start != toSymbol && !(start == toDBKanji && !(run & kwKanji))) t.batch[i] = start;
     }
   }
   return t;
@@ -323,6 +330,35 @@ constexpr std::array<std::uint8_t, 32> MakeRunOfKind() {
   return t;
 }
 constexpr std::array<std::uint8_t, 32> kRunOfKind = MakeRunOfKind();
+
+// The end of the run of word bytes ("0"-"9", "A"-"Z", "_", "a"-"z") from p: eight bytes at a
+// time while eight bytes are left, so that where a word ends costs no branch per byte.
+inline const unsigned char* WordEnd(const unsigned char* p, const unsigned char* e) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  // Per byte (of the low 7 bits x): the high bit is set when x >= lo, or when x > hi.
+  auto at_least = [](std::uint64_t x, unsigned lo) { return (x + kOnes * (0x80 - lo)) & kHigh; };
+  auto above = [](std::uint64_t x, unsigned hi) { return (x + kOnes * (0x7F - hi)) & kHigh; };
+  while (e - p >= 8) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    const std::uint64_t x = v & ~kHigh;
+    const std::uint64_t word =
+        ~v & kHigh &
+        ((at_least(x, '0') & ~above(x, '9')) | (at_least(x, 'A') & ~above(x, 'Z')) |
+         (at_least(x, 'a') & ~above(x, 'z')) | (at_least(x, '_') & ~above(x, '_')));
+    const std::uint64_t other = ~word & kHigh;
+    if (other) {
+      const int bits = std::endian::native == std::endian::big ? std::countl_zero(other)
+                                                               : std::countr_zero(other);
+      return p + bits / 8;
+    }
+    p += 8;
+  }
+  while (p < e && (kTable[*p] & kAnk))
+    ++p;
+  return p;
+}
 }  // namespace
 
 bool TEditorParser::StockHandlers() const {
@@ -332,9 +368,19 @@ bool TEditorParser::StockHandlers() const {
 void TEditorParser::NewData(std::string_view text, const TRowAttributeData& data) {
   TFountainParser::NewData(text, data);
   fused_ = StockHandlers();
+  queue_pos_ = queue_len_ = 0;
 }
 
 std::uint8_t TEditorParser::Next() {
+  if (queue_pos_ < queue_len_) {
+    // The next token of a batch: tokens of a batch follow each other without blanks.
+    const auto i = static_cast<std::size_t>(queue_pos_++);
+    FTokenStart = queue_start_[i];
+    FP = FTokenEnd = queue_start_[i + 1];
+    FToken = queue_kind_[i];
+    FIsWrapped = false;
+    return FToken;
+  }
   if (fused_ && FWrappedToken == 0) return FusedNext();
   return TFountainParser::Next();
 }
@@ -373,9 +419,7 @@ void TEditorParser::FusedScan(const unsigned char* p) {
     if ((f & kScanMail) && p >= mail_fail_end_) {
       // Word characters are mail characters without "@" and ".": when the word at p is followed
       // by a byte that is not a mail character, the mail test fails there.
-      const unsigned char* q = p;
-      while (q < e && (kTable[*q] & kAnk))
-        ++q;
+      const unsigned char* q = WordEnd(p, e);
       if (q == e || !(kTable[*q] & kMail)) {
         mail_fail_end_ = q;
         word_end = q;
@@ -394,11 +438,7 @@ void TEditorParser::FusedScan(const unsigned char* p) {
   }
   switch (kDispatch[b]) {
     case kcAnk:
-      if (!word_end) {
-        word_end = p + 1;
-        while (word_end < e && (kTable[*word_end] & kAnk))
-          ++word_end;
-      }
+      if (!word_end) word_end = WordEnd(p + 1, e);
       FToken = toAnk;
       FP = word_end;
       return;
@@ -417,6 +457,7 @@ void TEditorParser::FusedScan(const unsigned char* p) {
       const std::size_t code = static_cast<std::size_t>(b) << 8 | p[1];
       const std::uint8_t kind = kDoubleByte.start[code];
       if (kind == toSymbol) break;
+      if (batch_double_byte_ && kDoubleByte.batch[code] && QueueDoubleByteRun(p)) return;
       FToken = kind;
       const std::uint8_t run = kRunOfKind[kind];
       if (run == kwKanji) {
@@ -450,6 +491,41 @@ void TEditorParser::FusedScan(const unsigned char* p) {
   // A lead byte that ends the text, or one that starts no character, is a byte of its own.
   FToken = toSymbol;
   FP = p + 1;
+}
+
+// Cuts the stretch of double-byte characters from p into tokens in one pass, without a branch per
+// token end, and makes the first of them current; the next calls of Next take the others. The
+// stretch's last token is not queued: it may end in a way only the scan knows (the row end, a
+// lone lead byte, a kanji run's last byte), so the scan takes it from its start as before.
+// Returns false when the stretch holds one token only.
+bool TEditorParser::QueueDoubleByteRun(const unsigned char* p) {
+  const unsigned char* const e = FEnd;
+  // Token i runs from queue_start_[i] to queue_start_[i + 1]. Every step writes the slot after
+  // the last token; only a cut keeps it. Selections are done with masks so that no branch
+  // depends on where a token ends.
+  queue_start_[0] = p;
+  queue_kind_[0] = kDoubleByte.batch[static_cast<std::size_t>(p[0]) << 8 | p[1]];
+  std::uint8_t run = kRunOfKind[queue_kind_[0]];
+  int n = 0;
+  p += 2;
+  while (p + 1 < e && n < kQueueSize) {
+    const std::size_t code = static_cast<std::size_t>(p[0]) << 8 | p[1];
+    const std::uint8_t k = kDoubleByte.batch[code];
+    if (k == 0) break;
+    const int cut = (kDoubleByte.run[code] & run) == 0;
+    const auto mask = static_cast<std::uint8_t>(-cut);
+    queue_start_[static_cast<std::size_t>(n + 1)] = p;
+    queue_kind_[static_cast<std::size_t>(n + 1)] = k;
+    n += cut;
+    run = static_cast<std::uint8_t>((run & ~mask) | (kRunOfKind[k] & mask));
+    p += 2;
+  }
+  if (n == 0) return false;
+  queue_len_ = n;
+  queue_pos_ = 1;
+  FToken = queue_kind_[0];
+  FP = queue_start_[1];
+  return true;
 }
 
 bool TEditorParser::IsQuotation() {

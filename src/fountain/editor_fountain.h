@@ -147,6 +147,15 @@ class TEditorParser : public TFountainParser {
 
   std::uint8_t FusedNext();
   void FusedScan(const unsigned char* p);
+  bool QueueDoubleByteRun(const unsigned char* p);
+
+  // Double-byte tokens cut in one pass over a stretch of double-byte characters; only when no
+  // lead byte can start a bracket, a comment, a quotation or a hexadecimal prefix.
+  static constexpr int kQueueSize = 128;
+  bool batch_double_byte_ = true;
+  int queue_pos_ = 0, queue_len_ = 0;
+  std::array<const unsigned char*, kQueueSize + 1> queue_start_{};
+  std::array<std::uint8_t, kQueueSize + 1> queue_kind_{};
 };
 
 // The main window's default reserved words, in the order given (the fountain sorts them).
