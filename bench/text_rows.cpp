@@ -50,7 +50,8 @@ void Memory() {
     std::vector<std::string>().swap(rows);
     std::size_t before = HeapInUse() - block.capacity();  // the block becomes the list's
     TEditorStringList list;
-    list.InsertBlock(0, std::move(block), slices);
+    list.InsertBlock(0, block, slices);
+    std::string().swap(block);  // the list keeps its own copy
     std::size_t heap = HeapInUse() - before;
     std::printf("memory, rows from one loaded block: heap %.1f MB, ratio %.3f (limit 1.5)\n",
                 heap / 1e6, double(heap) / double(text));

@@ -1,6 +1,7 @@
 #include "text/editor_screen_strings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "text/dbcs.h"
@@ -287,7 +288,7 @@ void TEditorScreenStrings::WrapText(std::string_view text, TEditorStringList& de
   std::vector<TRowSlice> rows;
   if (text.empty()) {
     rows.push_back({0, 0, raCrlf});
-    dest.InsertBlock(0, std::string(), rows);
+    dest.InsertBlock(0, std::string_view(), rows);
     return;
   }
   std::optional<TLineFolder> folder;
@@ -299,7 +300,7 @@ void TEditorScreenStrings::WrapText(std::string_view text, TEditorStringList& de
       rows.push_back({offset, length, raCrlf});
     }
   });
-  dest.InsertBlock(0, std::string(text), rows);
+  dest.InsertBlock(0, text, rows);
 }
 
 std::int64_t TEditorScreenStrings::CountWrapRows(std::string_view line_text) {
@@ -500,9 +501,15 @@ void TEditorScreenStrings::ReplaceRows(std::int64_t row, std::int64_t rows, std:
   const std::int64_t repainted = ReparseFrom(first, true);
   SetChangeRecord(first, old.RowCount, repainted, new_rows);
 
-  // Keep only the changed middle of the old text.
-  TRangeText now = RangeText(first, new_rows);
-  auto [p, q] = CommonEnds(old.Text, now.Text);
+  // Keep only the changed middle of the old text, found against the region's text now. A region
+  // without line breaks whose last row has none either reads back exactly as it was put (folded
+  // rows join with nothing), so typing in a long line copies it once less.
+  const bool reads_back = attribute != raCrlf &&
+                          std::memchr(region.data(), '\r', region.size()) == nullptr &&
+                          std::memchr(region.data(), '\n', region.size()) == nullptr;
+  std::string now_text;
+  if (!reads_back) now_text = RangeText(first, new_rows).Text;
+  auto [p, q] = CommonEnds(old.Text, reads_back ? std::string_view(region) : now_text);
   undo.UndoRow = first;
   undo.UndoRowCount = new_rows;
   undo.RowAttribute = old.RowCount > 0 ? old.LastAttribute : static_cast<std::uint8_t>(raInvalid);

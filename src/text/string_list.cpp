@@ -264,7 +264,7 @@ std::int64_t TheStringList::Add(std::string_view s) {
   return index;
 }
 
-void TheStringList::InsertBlock(std::int64_t index, std::string block,
+void TheStringList::InsertBlock(std::int64_t index, std::string_view block,
                                 std::span<const TRowSlice> rows) {
   if (index < 0 || index > count_) throw EStringListError(index);
   for (const TRowSlice& r : rows) {
@@ -295,8 +295,8 @@ void TheStringList::InsertBlock(std::int64_t index, std::string block,
         live_bytes_ += r.Length;
         dead -= std::min(dead, static_cast<std::size_t>(r.Length));
       } else {
-        Item stored = StoreText(std::string_view(block).substr(static_cast<size_t>(r.Offset),
-                                                               static_cast<size_t>(r.Length)));
+        Item stored =
+            StoreText(block.substr(static_cast<size_t>(r.Offset), static_cast<size_t>(r.Length)));
         item.chunk = stored.chunk;
         item.offset = stored.offset;
         item.length = stored.length;
@@ -328,7 +328,7 @@ std::int64_t TheStringList::InsertLines(std::int64_t index, TByteBlock block) {
     ForEachLine(block.View(), [&](std::size_t off, std::size_t len) {
       rows.push_back({off, len, raCrlf});
     });
-    InsertBlock(index, std::string(block.View()), rows);
+    InsertBlock(index, block.View(), rows);
     return static_cast<std::int64_t>(rows.size());
   }
   Changing();

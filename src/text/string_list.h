@@ -70,8 +70,9 @@ class TheStringList : public TStrings {
   void Exchange(std::int64_t index1, std::int64_t index2);
 
   // Bulk operations: one Changing/Changed pair each.
-  // Inserts rows that are slices of `block` before `index`; the block becomes shared storage.
-  void InsertBlock(std::int64_t index, std::string block, std::span<const TRowSlice> rows);
+  // Inserts rows that are slices of `block` before `index`; a large block is copied once and
+  // shared by the rows as their storage.
+  void InsertBlock(std::int64_t index, std::string_view block, std::span<const TRowSlice> rows);
   // Cuts `block` into lines at CR LF, lone CR and lone LF (a final break gives no empty last
   // line) and inserts them as raCrlf rows before `index`, with the block as their storage.
   // Returns the number of rows inserted.
