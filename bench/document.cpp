@@ -38,13 +38,13 @@ std::string JoinRows(const std::vector<std::string>& rows) {
 
 void TypeEnterBackspace(TEditorScreenStrings& doc, std::int64_t row) {
   std::string line(doc.GetView(row));
-  doc.ReplaceRows(row, 1, line + "x\r\n");                    // type one character
+  doc.ReplaceRows(row, 1, line + "x\r\n");  // type one character
   std::string typed(doc.GetView(row));
   const std::size_t half = typed.size() / 2 & ~std::size_t{1};
   doc.ReplaceRows(row, 1, typed.substr(0, half) + "\r\n" + typed.substr(half) + "\r\n");  // Enter
   std::string a(doc.GetView(row)), b(doc.GetView(row + 1));
-  doc.ReplaceRows(row, 2, a + b + "\r\n");                    // BackSpace at the next row's start
-  doc.ReplaceRows(row, 1, line + "\r\n");                     // and back to the original row
+  doc.ReplaceRows(row, 2, a + b + "\r\n");  // BackSpace at the next row's start
+  doc.ReplaceRows(row, 1, line + "\r\n");   // and back to the original row
 }
 
 }  // namespace
@@ -68,10 +68,12 @@ int main() {
     double front = 1e9, middle = 1e9;
     for (int k = 0; k < 3; ++k) {
       front = std::min(front, bench::MedianSeconds(101, [&] { TypeEnterBackspace(doc, 0); }));
-      middle = std::min(middle, bench::MedianSeconds(101, [&] { TypeEnterBackspace(doc, 1000000); }));
+      middle =
+          std::min(middle, bench::MedianSeconds(101, [&] { TypeEnterBackspace(doc, 1000000); }));
     }
-    std::printf("type+Enter+BackSpace: row 0 %.1f us, row 1,000,000 %.1f us, ratio %.2f (limit 1.5)\n",
-                front * 1e6, middle * 1e6, middle / front);
+    std::printf(
+        "type+Enter+BackSpace: row 0 %.1f us, row 1,000,000 %.1f us, ratio %.2f (limit 1.5)\n",
+        front * 1e6, middle * 1e6, middle / front);
 
     doc.ReparseAll();
     auto before = doc.ParsedRowsTotal();
@@ -81,8 +83,10 @@ int main() {
     before = doc.ParsedRowsTotal();
     doc.ReplaceRows(10, 1, "/*" + row10 + "*/\r\n");
     auto closer = doc.ParsedRowsTotal() - before;
-    std::printf("comment opener at row 10: %lld rows re-parsed; closer: %lld (limit: the edited row and two screens after it = 101)\n",
-                static_cast<long long>(opener), static_cast<long long>(closer));
+    std::printf(
+        "comment opener at row 10: %lld rows re-parsed; closer: %lld (limit: the edited row and "
+        "two screens after it = 101)\n",
+        static_cast<long long>(opener), static_cast<long long>(closer));
 
     const std::string paste = JoinRows(bench::MixedRows(200000, 50, 99));
     std::size_t heap0 = HeapInUse();
@@ -91,11 +95,12 @@ int main() {
     double t_undo = bench::MedianSeconds(1, [&] { doc.Undo(); });
     double t_redo = bench::MedianSeconds(1, [&] { doc.Redo(); });
     std::size_t heap2 = HeapInUse();
-    std::printf("paste %.1f MB (200,000 lines) at row 1,000,000: %.1f ms, undo %.1f ms, redo %.1f ms; "
-                "heap +%.1f MB after paste, +%.1f MB after undo+redo; undo text held %.1f MB\n",
-                paste.size() / 1e6, t_paste * 1e3, t_undo * 1e3, t_redo * 1e3,
-                (double(heap1) - double(heap0)) / 1e6, (double(heap2) - double(heap0)) / 1e6,
-                doc.UndoObj().TextBytes() / 1e6);
+    std::printf(
+        "paste %.1f MB (200,000 lines) at row 1,000,000: %.1f ms, undo %.1f ms, redo %.1f ms; "
+        "heap +%.1f MB after paste, +%.1f MB after undo+redo; undo text held %.1f MB\n",
+        paste.size() / 1e6, t_paste * 1e3, t_undo * 1e3, t_redo * 1e3,
+        (double(heap1) - double(heap0)) / 1e6, (double(heap2) - double(heap0)) / 1e6,
+        doc.UndoObj().TextBytes() / 1e6);
     doc.RemoveEditor(&view);
   }
 
@@ -104,7 +109,8 @@ int main() {
     doc.AddEditor(&view);
     doc.UndoObj().SetUndoListMax(333);
     std::string line;
-    for (auto& r : bench::MixedRows(100000000 / 50, 50, 5)) line += r;
+    for (auto& r : bench::MixedRows(100000000 / 50, 50, 5))
+      line += r;
     const std::string original = line;
     doc.ReplaceRows(0, 0, line);
     doc.UndoObj().Clear();
@@ -118,14 +124,19 @@ int main() {
     }
     auto b = std::chrono::steady_clock::now();
     std::size_t heap1 = HeapInUse();
-    while (doc.UndoObj().CanUndo()) doc.Undo();
+    const std::string edited(doc.GetView(0));
+    while (doc.UndoObj().CanUndo())
+      doc.Undo();
     const bool undone = std::string(doc.GetView(0)) == original;
-    while (doc.UndoObj().CanRedo()) doc.Redo();
-    std::printf("333 edits of a %.0f MB single line: %.0f ms each; heap growth %.2fx the document; "
-                "undo text %.1f KB; undo all gives the exact bytes: %s\n",
-                original.size() / 1e6, std::chrono::duration<double>(b - a).count() * 1e3 / 333,
-                (double(heap1) - double(heap0)) / double(original.size()),
-                doc.UndoObj().TextBytes() / 1e3, undone ? "yes" : "NO");
+    while (doc.UndoObj().CanRedo())
+      doc.Redo();
+    const bool redone = std::string(doc.GetView(0)) == edited;
+    std::printf(
+        "333 edits of a %.0f MB single line: %.0f ms each; heap growth %.2fx the document; "
+        "undo text %.1f KB; undo all gives the exact bytes: %s; redo all: %s\n",
+        original.size() / 1e6, std::chrono::duration<double>(b - a).count() * 1e3 / 333,
+        (double(heap1) - double(heap0)) / double(original.size()), doc.UndoObj().TextBytes() / 1e3,
+        undone ? "yes" : "NO", redone ? "yes" : "NO");
     doc.RemoveEditor(&view);
   }
 }
