@@ -8,10 +8,14 @@
 
 #include "fountain/editor_fountain.h"
 #include "fountain/fountain_parser.h"
+#include "fountain_test_util.h"
 #include "text/string_list.h"
 
 namespace poro {
 namespace {
+
+using testing::CarryAll;
+using testing::MainFountain;
 
 struct Row {
   std::string text;
@@ -89,12 +93,6 @@ class Doc {
   TFountain& fountain_;
   TEditorStringList list_;
 };
-
-std::unique_ptr<TEditorFountain> MainFountain() {
-  auto f = MakeComponent<TEditorFountain>();
-  SetMainWindowDefaults(*f);
-  return f;
-}
 
 struct StateCase {
   const char* name;
@@ -219,20 +217,6 @@ class TFullScanParser : public TEditorParser {
  protected:
   bool QuickRowStep() const override { return false; }
 };
-
-std::vector<TRowAttributeData> CarryAll(TRowParser& parser, TEditorStringList& list) {
-  std::vector<TRowAttributeData> out;
-  TRowAttributeData d;
-  d.BracketIndex = -1;
-  for (std::int64_t i = 0; i < list.GetCount(); ++i) {
-    d.RowAttribute = static_cast<std::uint8_t>(list.GetRowAttribute(i));
-    out.push_back(d);
-    parser.UpdateRowAttributeData(i, list, d);
-    d.PrevRowAttribute = static_cast<std::uint8_t>(list.GetRowAttribute(i));
-  }
-  out.push_back(d);
-  return out;
-}
 
 TEST(RowStep, SkippingRowsGivesTheSameStatesAsScanningThem) {
   // Fragments that open, close and hide brackets, including a double-byte character whose trail

@@ -9,11 +9,14 @@
 
 #include "fountain/editor_fountain.h"
 #include "fountain/fountain_parser.h"
+#include "fountain_test_util.h"
 #include "reference_parser.h"
 #include "text/string_list.h"
 
 namespace poro {
 namespace {
+
+using testing::CarryAll;
 
 // Pieces that start or end every kind of token, with bytes that sit on the edges of the
 // classes (lead bytes with trail bytes below 0x40, lone leads, kana punctuation, blanks).
@@ -276,20 +279,6 @@ TEST(ScanDifferential, TokenStreamsEqualTheReference) {
       }
     }
   }
-}
-
-std::vector<TRowAttributeData> CarryAll(TRowParser& parser, TEditorStringList& list) {
-  std::vector<TRowAttributeData> out;
-  TRowAttributeData d;
-  d.BracketIndex = -1;
-  for (std::int64_t i = 0; i < list.GetCount(); ++i) {
-    d.RowAttribute = static_cast<std::uint8_t>(list.GetRowAttribute(i));
-    out.push_back(d);
-    parser.UpdateRowAttributeData(i, list, d);
-    d.PrevRowAttribute = static_cast<std::uint8_t>(list.GetRowAttribute(i));
-  }
-  out.push_back(d);
-  return out;
 }
 
 TEST(ScanDifferential, RowStepStatesEqualTheReference) {

@@ -8,9 +8,12 @@
 
 #include "fountain/editor_fountain.h"
 #include "fountain/fountain_parser.h"
+#include "fountain_test_util.h"
 
 namespace poro {
 namespace {
+
+using testing::MainFountain;
 
 struct Tok {
   int kind;
@@ -42,12 +45,6 @@ std::vector<Tok> Scan(TFountainParser& p, std::string_view text,
   }
   ADD_FAILURE() << "no end";
   return out;
-}
-
-std::unique_ptr<TEditorFountain> MainFountain() {
-  auto f = MakeComponent<TEditorFountain>();
-  SetMainWindowDefaults(*f);
-  return f;
 }
 
 struct Case {
