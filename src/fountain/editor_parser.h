@@ -1,0 +1,84 @@
+#pragma once
+// The default fountain's parser: the table-driven scan of the recognisers (ScanToken and the
+// handlers, editor_parser.cpp) and the fused scan that gives the same tokens faster
+// (editor_fused_scan.cpp).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fountain/fountain_parser.h"
+
+namespace poro {
+
+class TEditorFountain;
+
+class TEditorParser : public TFountainParser {
+ public:
+  // `fountain` is normally a TEditorFountain; with another fountain the recognisers of the
+  // default fountain stay off.
+  explicit TEditorParser(TFountain* fountain);
+
+  void NewData(std::string_view text, const TRowAttributeData& data) override;
+  std::uint8_t Next() override;
+  TFountainColor* TokenToFountainColor() override;
+
+ protected:
+  void InitMethodTable() override;
+  void ScanToken() override;
+  // Its handlers keep no state in the custom values.
+  bool QuickRowStep() const override { return true; }
+  // True when the handlers, InitMethodTable, ScanToken, SkipBlanks and IsReserveWord are this
+  // class's own, so that Next may run one fused scan with the same result instead of dispatching
+  // through the tables and virtual tests for every token. True for TEditorParser itself; a
+  // descendant that overrides none of them may return true as well.
+  virtual bool StockHandlers() const;
+
+  virtual bool IsQuotation();
+  virtual void QuotationProc();
+  virtual bool IsCommenter();
+  virtual bool IsHexPrefix();
+  virtual bool IsHexControlCode();
+  virtual void HexControlCodeProc();
+  virtual bool IsControlCode();
+  virtual void ControlCodeProc();
+
+ private:
+  TEditorFountain* editor_fountain_;
+  std::string commenter_;
+  std::string hex_prefix_;  // upper-cased
+  bool quotation_ = false;
+  unsigned char quote_ = 0;
+  bool mail_ = false, url_ = false, control_code_ = false;
+  // Which of the tests before the byte handler can succeed at a token's first byte; shared by
+  // the table-driven scan and the fused scan.
+  enum : std::uint8_t {
+    kScanBracket = 1,
+    kScanMail = 2,
+    kScanUrl = 4,
+    kScanComment = 8,
+    kScanQuote = 16,
+    kScanControl = 32,
+    kScanHex = 64,
+  };
+  std::array<std::uint8_t, 256> scan_flags_{};
+  bool fused_ = false;                              // StockHandlers(), taken when a scan starts
+  std::array<TFountainColor*, 256> kind_colors_{};  // KindColor of every kind but toBracket
+
+  TFountainColor* KindColor(std::uint8_t kind);
+
+  std::uint8_t FusedNext();
+  void FusedScan(const unsigned char* p);
+  bool QueueDoubleByteRun(const unsigned char* p);
+
+  // Double-byte tokens cut in one pass over a stretch of double-byte characters; only when no
+  // lead byte can start a bracket, a comment, a quotation or a hexadecimal prefix.
+  static constexpr int kQueueSize = 128;
+  bool batch_double_byte_ = true;
+  int queue_pos_ = 0, queue_len_ = 0;
+  std::array<const unsigned char*, kQueueSize + 1> queue_start_{};
+  std::array<std::uint8_t, kQueueSize + 1> queue_kind_{};
+};
+
+}  // namespace poro
