@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 namespace poro {
 namespace {
@@ -71,6 +72,19 @@ struct Tables {
       encode[u] = n == 1 ? out[0] : static_cast<uint16_t>(out[0] << 8 | out[1]);
     }
     encode[0] = 0;
+    // Input methods and other programs give these Unicode forms for Shift-JIS characters whose
+    // CP932 decoding is another code point. They are accepted one way: decoding is unchanged.
+    static constexpr std::pair<char32_t, uint16_t> kOtherForms[] = {
+        {U'\u301C', 0x8160},  // WAVE DASH for FULLWIDTH TILDE
+        {U'\u2212', 0x817C},  // MINUS SIGN for FULLWIDTH HYPHEN-MINUS
+        {U'\u2016', 0x8161},  // DOUBLE VERTICAL LINE for PARALLEL TO
+        {U'\u00A2', 0x8191},  // CENT SIGN for FULLWIDTH CENT SIGN
+        {U'\u00A3', 0x8192},  // POUND SIGN for FULLWIDTH POUND SIGN
+        {U'\u00AC', 0x81CA},  // NOT SIGN for FULLWIDTH NOT SIGN
+        {U'\u2014', 0x815C},  // EM DASH for HORIZONTAL BAR
+    };
+    for (const auto& [u, code] : kOtherForms)
+      encode.emplace(u, code);
     iconv_close(to_u);
     iconv_close(from_u);
   }
@@ -142,13 +156,20 @@ std::string Cp932::DecodeToUtf8(std::string_view s) {
   return out;
 }
 
-std::optional<std::string> Cp932::EncodeUtf32(std::u32string_view s) {
+std::optional<std::string> Cp932::EncodeUtf32(std::u32string_view s, char32_t* refused) {
   const auto& enc = GetTables().encode;
   std::string out;
   out.reserve(s.size() * 2);
   for (char32_t ch : s) {
+    if (ch < 0x80) {  // ASCII is the same in both
+      out.push_back(static_cast<char>(ch));
+      continue;
+    }
     auto it = enc.find(ch);
-    if (it == enc.end()) return std::nullopt;
+    if (it == enc.end()) {
+      if (refused) *refused = ch;
+      return std::nullopt;
+    }
     uint16_t c = it->second;
     if (c > 0xFF) out.push_back(static_cast<char>(c >> 8));
     out.push_back(static_cast<char>(c & 0xFF));
@@ -156,10 +177,13 @@ std::optional<std::string> Cp932::EncodeUtf32(std::u32string_view s) {
   return out;
 }
 
-std::optional<std::string> Cp932::EncodeUtf8(std::string_view utf8) {
+std::optional<std::string> Cp932::EncodeUtf8(std::string_view utf8, char32_t* refused) {
   auto u = DecodeUtf8(utf8);
-  if (!u) return std::nullopt;
-  return EncodeUtf32(*u);
+  if (!u) {
+    if (refused) *refused = kReplacementChar;
+    return std::nullopt;
+  }
+  return EncodeUtf32(*u, refused);
 }
 
 void AppendUtf8(std::string& out, char32_t ch) {

@@ -38,8 +38,10 @@ class Cp932 {
   // CP932 form (or the UTF-8 input is malformed), and never substitutes "?".
   static std::u32string DecodeToUtf32(std::string_view s);
   static std::string DecodeToUtf8(std::string_view s);
-  static std::optional<std::string> EncodeUtf32(std::u32string_view s);
-  static std::optional<std::string> EncodeUtf8(std::string_view utf8);
+  // `refused`, when given, receives the first character without a CP932 form (the replacement
+  // character for malformed UTF-8).
+  static std::optional<std::string> EncodeUtf32(std::u32string_view s, char32_t* refused = nullptr);
+  static std::optional<std::string> EncodeUtf8(std::string_view utf8, char32_t* refused = nullptr);
 };
 
 // UTF-8 helpers used by the edges above and by the tools.

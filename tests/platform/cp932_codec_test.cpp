@@ -103,5 +103,48 @@ TEST(Cp932Codec, EncodingIsStrict) {
   EXPECT_EQ(Cp932::EncodeUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 
+// Input methods and other programs give other Unicode forms of some Shift-JIS characters.
+// They encode to the character's code; decoding that code still gives CP932's own form.
+TEST(Cp932Codec, OtherUnicodeFormsEncodeOneWay) {
+  struct Case {
+    char32_t other;
+    unsigned lead, trail;
+    char32_t decoded;
+  };
+  const Case cases[] = {
+      {U'\u301C', 0x81, 0x60, U'\uFF5E'},  // 〜 for ～
+      {U'\u2212', 0x81, 0x7C, U'\uFF0D'},  // − for －
+      {U'\u2016', 0x81, 0x61, U'\u2225'},  // ‖ for ∥
+      {U'\u00A2', 0x81, 0x91, U'\uFFE0'},  // ¢ for ￠
+      {U'\u00A3', 0x81, 0x92, U'\uFFE1'},  // £ for ￡
+      {U'\u00AC', 0x81, 0xCA, U'\uFFE2'},  // ¬ for ￢
+      {U'\u2014', 0x81, 0x5C, U'\u2015'},  // — for ―
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<unsigned>(c.other));
+    const std::string code = Bytes({c.lead, c.trail});
+    EXPECT_EQ(Cp932::FromUnicode(c.other), code);
+    EXPECT_EQ(Cp932::EncodeUtf32(std::u32string{'a', c.other, 'b'}), "a" + code + "b");
+    std::string utf8;
+    AppendUtf8(utf8, c.other);
+    EXPECT_EQ(Cp932::EncodeUtf8(utf8), code);
+    // Decoding is unchanged, and CP932's own form still encodes to the same code.
+    EXPECT_EQ(Cp932::DecodeToUtf32(code), std::u32string(1, c.decoded));
+    EXPECT_EQ(Cp932::FromUnicode(c.decoded), code);
+  }
+}
+
+TEST(Cp932Codec, RefusalNamesTheFirstCharacterWithoutAForm) {
+  char32_t refused = 0;
+  EXPECT_FALSE(Cp932::EncodeUtf32(U"a\u00E9\u00E8", &refused).has_value());
+  EXPECT_EQ(refused, U'\u00E9');
+  refused = 0;
+  EXPECT_FALSE(Cp932::EncodeUtf8("\xE6\x97\xA5\xF0\x9F\x98\x80", &refused).has_value());
+  EXPECT_EQ(refused, U'\U0001F600');
+  refused = 0;
+  EXPECT_FALSE(Cp932::EncodeUtf8("\xFF", &refused).has_value());
+  EXPECT_EQ(refused, kReplacementChar);
+}
+
 }  // namespace
 }  // namespace poro
