@@ -3,7 +3,8 @@
 # Idempotent: on a machine that has everything it only runs one dpkg-query.
 set -euo pipefail
 want=(cmake g++ ninja-build ccache pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-      libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic xvfb xauth)
+      libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic xvfb xauth
+      poppler-utils)
 if [ "${1:-}" = "--bench" ]; then
   want+=(ripgrep lua5.4 vim hyperfine time)
 fi
