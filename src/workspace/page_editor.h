@@ -38,6 +38,8 @@ class TPageEditor {
   virtual TLineLayout Layout() const = 0;
   virtual void SetWordWrap(bool value) = 0;
 
+  // Keys and typing change nothing (the grep results).
+  virtual void SetReadOnly(bool /*value*/) {}
   virtual void SetFocus() {}
 };
 

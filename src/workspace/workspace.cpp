@@ -122,6 +122,7 @@ TPage& TWorkspace::CreateEditorPage(const std::string& file_name, TPageKind kind
   page->SetFileName(file_name);
   page->SetNewSts(kind != TPageKind::File);
   page->editor_->SetWordWrap(kind == TPageKind::Grep ? false : WordWrapSetting);
+  if (kind == TPageKind::Grep) page->editor_->SetReadOnly(true);
   TPage& ref = *page;
   pages_.push_back(std::move(page));
   host_.PageAdded(ref, PageCount() - 1);
@@ -531,6 +532,8 @@ TSaveResult TWorkspace::SaveWithDialog(TPage& page, bool save_as, TSaveFailures*
   if (!ConfirmOverwrite(page, name, info)) return TSaveResult::Cancelled;
   const TSaveResult result = WriteText(page, name, !converted, failures);
   if (result != TSaveResult::Saved) return result;
+  // Saved under a name, the grep results are an ordinary document from now on.
+  if (page.IsGrep()) page.Editor().SetReadOnly(false);
   page.kind_ = TPageKind::File;
   page.SetFileName(name);
   host_.CaptionChanged(page, IndexOf(&page));

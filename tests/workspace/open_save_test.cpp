@@ -326,12 +326,20 @@ TEST(Save, TheGrepPageIsNeverWrittenWithoutAName) {
   WorkspaceFixture f;
   TPage& grep = f.ws.ActivateGrepPage();
   EXPECT_FALSE(f.Active().word_wrap);
+  EXPECT_TRUE(f.Active().read_only);
   f.Active().Type("hits");
   f.dialogs.SaveAnswers = {std::nullopt};
   EXPECT_EQ(f.ws.SavePage(grep), TSaveResult::Cancelled);
   EXPECT_EQ(f.dialogs.Texts("save"), std::vector<std::string>{"ぽろ★Grep"});
   EXPECT_FALSE(Exists("ぽろ★Grep"));
   EXPECT_EQ(&f.ws.ActivateGrepPage(), &grep);
+  // Saved under a name it is an ordinary document.
+  const std::string name = f.dir / "hits.txt";
+  f.dialogs.SaveAnswers = {name};
+  EXPECT_EQ(f.ws.SavePage(grep), TSaveResult::Saved);
+  EXPECT_EQ(ReadFile(name), "hits");
+  EXPECT_FALSE(grep.IsGrep());
+  EXPECT_FALSE(f.Active().read_only);
 }
 
 TEST(Save, PositionIsKeptAndConversionsApplyToTheEditorText) {

@@ -52,6 +52,7 @@ class FakePageEditor : public TPageEditor, public TEditorView {
   std::int64_t Col() const override { return col; }
   TLineLayout Layout() const override { return layout; }
   void SetWordWrap(bool value) override { word_wrap = value; }
+  void SetReadOnly(bool value) override { read_only = value; }
   void SetFocus() override { ++focused; }
 
   // Types text at the end of the document, as a user would.
@@ -68,6 +69,7 @@ class FakePageEditor : public TPageEditor, public TEditorView {
   std::string file_name;
   bool new_sts = false;
   bool word_wrap = false;
+  bool read_only = false;
   int focused = 0;
   std::int64_t row = 0, col = 0, top = 0;
   TLineLayout layout;
