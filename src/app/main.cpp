@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMessageBox>
 
 #include "app/mx_form.h"
 
@@ -7,5 +8,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("PoroEditor"));
   poro::Tmx_form form;
   form.show();
+  const QStringList args = QApplication::arguments();
+  if (args.size() > 1) {
+    if (auto error = form.OpenFile(args.at(1)))
+      QMessageBox::warning(&form, QStringLiteral("ぽろエディタ"), *error);
+  }
   return QApplication::exec();
 }

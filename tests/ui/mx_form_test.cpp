@@ -4,15 +4,19 @@
 
 #include <QTabWidget>
 
+#include "editor/ui/editor_widget.h"
+
 namespace poro {
 namespace {
 
-TEST(MainWindow, OpensWithUntitledTitleAndEmptyPageControl) {
+TEST(MainWindow, OpensWithUntitledTitleAndOneEditorPage) {
   Tmx_form form;
   form.show();
   EXPECT_EQ(form.windowTitle(), QStringLiteral("ぽろエディタ - 無題(1)"));
   ASSERT_NE(form.mx_PageControl(), nullptr);
-  EXPECT_EQ(form.mx_PageControl()->count(), 0);
+  EXPECT_EQ(form.mx_PageControl()->count(), 1);
+  ASSERT_NE(form.mx_Editor(), nullptr);
+  EXPECT_EQ(form.mx_PageControl()->widget(0), static_cast<QWidget*>(form.mx_Editor()));
   EXPECT_TRUE(form.isVisible());
 }
 

@@ -1,0 +1,377 @@
+// The editor control's window: Qt events in, TEditor calls out; painting and the caret.
+#include "editor/ui/editor_widget.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace poro {
+
+TEditorWidget::TEditorWidget(QWidget* parent, std::unique_ptr<TEditor> editor)
+    : QAbstractScrollArea(parent),
+      editor_(editor ? std::move(editor) : std::make_unique<TEditor>()) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled, true);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
+  viewport()->setAutoFillBackground(false);
+  viewport()->setCursor(Qt::IBeamCursor);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  resize(185, 89);
+  connect(&blink_, &QTimer::timeout, this, [this] { Blink(); });
+  editor_->SetHost(this);
+}
+
+TEditorWidget::~TEditorWidget() {
+  blink_.stop();
+  editor_->SetHost(nullptr);
+}
+
+// ---- metrics ----
+
+TTextMetrics TEditorWidget::FontMetrics(const TFontSpec& font) {
+  return DisplayFontMetrics(font);
+}
+int TEditorWidget::ClientWidth() const {
+  return viewport()->width();
+}
+int TEditorWidget::ClientHeight() const {
+  return viewport()->height();
+}
+
+TCanvasColor TEditorWidget::SystemColor(int index) const {
+  auto from = [](const QColor& c) {
+    return static_cast<TCanvasColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
+  };
+  const QPalette& p = palette();
+  switch (index) {
+    case 5:
+      return from(p.color(QPalette::Base));
+    case 8:
+      return from(p.color(QPalette::Text));
+    case 13:
+      return from(p.color(QPalette::Highlight));
+    case 14:
+      return from(p.color(QPalette::HighlightedText));
+    case 15:
+      return from(p.color(QPalette::Button));
+    case 17:
+      return from(p.color(QPalette::Disabled, QPalette::Text));
+    default:
+      return DefaultSystemColor(index);
+  }
+}
+
+// ---- painting ----
+
+void TEditorWidget::Invalidate(const TCanvasRect& rect) {
+  if (rect.Empty()) return;
+  const QRect r(rect.Left, rect.Top, rect.Width(), rect.Height());
+  dirty_ += r;
+  viewport()->update(r);
+}
+
+void TEditorWidget::InvalidateAll() {
+  dirty_ = QRegion(viewport()->rect());
+  viewport()->update();
+}
+
+void TEditorWidget::UpdateNow() {
+  viewport()->repaint(dirty_);
+}
+
+void TEditorWidget::ScrollRect(int dx, int dy, const TCanvasRect& rect) {
+  const QRect r(rect.Left, rect.Top, rect.Width(), rect.Height());
+  // What was asked for but not painted yet moves with the pixels.
+  const QRegion moved = dirty_.intersected(r).translated(dx, dy).intersected(r);
+  const QRegion exposed = QRegion(r).subtracted(QRegion(r.translated(dx, dy)));
+  viewport()->scroll(dx, dy, r);
+  dirty_ += moved;
+  dirty_ += exposed;
+  if (!moved.isEmpty()) viewport()->update(moved);
+}
+
+void TEditorWidget::paintEvent(QPaintEvent* event) {
+  dirty_ = QRegion();
+  QPainter painter(viewport());
+  TQtCanvas canvas(painter, glyphs_);
+  const QRect r = event->rect();
+  editor_->Paint(canvas, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+  if (CaretVisible() && r.intersects(CaretRect())) {
+    // The caret inverts what it covers.
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.fillRect(CaretRect(), Qt::white);
+  }
+}
+
+// ---- scroll bars ----
+
+void TEditorWidget::ShowScrollBars(bool horizontal, bool vertical) {
+  setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TEditorWidget::SetScrollBar(TScrollBarKind bar, std::int64_t max, std::int64_t page,
+                                 std::int64_t pos) {
+  QScrollBar* b = bar == TScrollBarKind::Vertical ? verticalScrollBar() : horizontalScrollBar();
+  setting_bars_ = true;
+  b->setRange(0, static_cast<int>(std::min<std::int64_t>(max, INT32_MAX)));
+  b->setPageStep(static_cast<int>(std::max<std::int64_t>(1, page)));
+  b->setSingleStep(1);
+  b->setValue(static_cast<int>(pos));
+  setting_bars_ = false;
+}
+
+void TEditorWidget::scrollContentsBy(int dx, int dy) {
+  if (setting_bars_) return;
+  if (dy != 0) editor_->VScroll(scTrack, verticalScrollBar()->value());
+  if (dx != 0) editor_->HScroll(scTrack, horizontalScrollBar()->value());
+}
+
+void TEditorWidget::wheelEvent(QWheelEvent* event) {
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  const int lines = std::max(1, QApplication::wheelScrollLines());
+  double rows = 0, cols = 0;
+  if (!event->pixelDelta().isNull()) {
+    // A touchpad: pixels, gathered until they make whole rows or columns.
+    QPoint px = event->pixelDelta();
+    if (shift && px.x() == 0) px = QPoint(px.y(), 0);
+    pixel_rows_ -= static_cast<double>(px.y()) / std::max(1, editor_->RowHeight());
+    pixel_cols_ -= static_cast<double>(px.x()) / std::max(1, editor_->CharWidth());
+    rows = std::trunc(pixel_rows_);
+    cols = std::trunc(pixel_cols_);
+    pixel_rows_ -= rows;
+    pixel_cols_ -= cols;
+  } else {
+    // A wheel: the platform's lines per notch of 120.
+    QPoint a = event->angleDelta();
+    if (shift && a.x() == 0) a = QPoint(a.y(), 0);
+    wheel_rows_ -= a.y() * lines;
+    wheel_cols_ -= a.x() * lines;
+    rows = wheel_rows_ / 120;
+    cols = wheel_cols_ / 120;
+    wheel_rows_ -= static_cast<int>(rows) * 120;
+    wheel_cols_ -= static_cast<int>(cols) * 120;
+  }
+  if (rows != 0 || cols != 0)
+    editor_->ScrollView(static_cast<std::int64_t>(rows), static_cast<std::int64_t>(cols));
+  event->accept();
+}
+
+// ---- caret ----
+
+void TEditorWidget::SetCaretBlink(bool on) {
+  blink_enabled_ = on;
+  caret_on_ = true;
+  if (!on) blink_.stop();
+  UpdateCaretArea();
+}
+
+void TEditorWidget::UpdateCaretArea() {
+  if (caret_created_)
+    Invalidate({caret_pos_.x(), caret_pos_.y(), caret_pos_.x() + caret_size_.width(),
+                caret_pos_.y() + caret_size_.height()});
+}
+
+void TEditorWidget::Blink() {
+  caret_on_ = !caret_on_;
+  UpdateCaretArea();
+}
+
+void TEditorWidget::CreateCaret(int width, int height) {
+  UpdateCaretArea();
+  caret_created_ = true;
+  caret_shown_ = false;
+  caret_size_ = QSize(width, height);
+}
+
+void TEditorWidget::DestroyCaret() {
+  UpdateCaretArea();
+  caret_created_ = false;
+  caret_shown_ = false;
+  blink_.stop();
+}
+
+void TEditorWidget::SetCaretPos(int x, int y) {
+  if (caret_pos_ == QPoint(x, y)) return;
+  if (caret_shown_) UpdateCaretArea();
+  caret_pos_ = QPoint(x, y);
+  if (caret_shown_) {
+    caret_on_ = true;
+    UpdateCaretArea();
+  }
+}
+
+void TEditorWidget::ShowCaret() {
+  if (!caret_created_) return;
+  caret_shown_ = true;
+  caret_on_ = true;
+  UpdateCaretArea();
+  const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+  if (blink_enabled_ && flash > 0) {
+    blink_.start(flash / 2);
+  } else {
+    blink_.stop();
+  }
+}
+
+void TEditorWidget::HideCaret() {
+  if (!caret_shown_) return;
+  UpdateCaretArea();
+  caret_shown_ = false;
+  blink_.stop();
+}
+
+// ---- input method ----
+
+void TEditorWidget::SetCompositionWindow(int x, int y, int height) {
+  composition_ = QRect(x, y, std::max(1, editor_->CharWidth()), height);
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImFont);
+}
+
+QVariant TEditorWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+  switch (query) {
+    case Qt::ImCursorRectangle:
+      return composition_.translated(viewport()->pos());
+    case Qt::ImFont:
+      return DisplayFont(editor_->Font().Spec());
+    case Qt::ImEnabled:
+      return !editor_->ReadOnly();
+    default:
+      return QAbstractScrollArea::inputMethodQuery(query);
+  }
+}
+
+// ---- cursor and focus ----
+
+void TEditorWidget::SetCursor(int cursor) {
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  switch (cursor) {
+    case crIBeam:
+      shape = Qt::IBeamCursor;
+      break;
+    case crDrag:
+      shape = Qt::DragMoveCursor;
+      break;
+    case crDragSelCopy:
+      shape = Qt::DragCopyCursor;
+      break;
+    case crHourGlass:
+      shape = Qt::WaitCursor;
+      break;
+    default:
+      shape = Qt::ArrowCursor;
+      break;
+  }
+  viewport()->setCursor(shape);
+}
+
+bool TEditorWidget::Focused() const {
+  return hasFocus();
+}
+void TEditorWidget::SetFocus() {
+  setFocus(Qt::MouseFocusReason);
+}
+
+void TEditorWidget::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  editor_->FocusIn();
+}
+
+void TEditorWidget::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  editor_->FocusOut();
+}
+
+// ---- size, keys, mouse ----
+
+void TEditorWidget::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  editor_->Resized();
+}
+
+void TEditorWidget::keyPressEvent(QKeyEvent* event) {
+  const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  const bool repeat = event->isAutoRepeat();
+  TCaretKey key;
+  switch (event->key()) {
+    case Qt::Key_Left:
+      key = TCaretKey::Left;
+      break;
+    case Qt::Key_Right:
+      key = TCaretKey::Right;
+      break;
+    case Qt::Key_Up:
+      key = TCaretKey::Up;
+      break;
+    case Qt::Key_Down:
+      key = TCaretKey::Down;
+      break;
+    case Qt::Key_Home:
+      key = TCaretKey::Home;
+      break;
+    case Qt::Key_End:
+      key = TCaretKey::End;
+      break;
+    case Qt::Key_PageUp:
+      key = TCaretKey::PageUp;
+      break;
+    case Qt::Key_PageDown:
+      key = TCaretKey::PageDown;
+      break;
+    default:
+      QAbstractScrollArea::keyPressEvent(event);
+      return;
+  }
+  editor_->MoveCaret(key, ctrl, repeat);
+  event->accept();
+}
+
+void TEditorWidget::keyReleaseEvent(QKeyEvent* event) {
+  if (!event->isAutoRepeat()) editor_->KeyUp();
+  QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+namespace {
+
+TMouseButton ToButton(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::RightButton:
+      return TMouseButton::Right;
+    case Qt::MiddleButton:
+      return TMouseButton::Middle;
+    default:
+      return TMouseButton::Left;
+  }
+}
+
+}  // namespace
+
+void TEditorWidget::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  editor_->MouseDown(ToButton(event->button()), event->modifiers() & Qt::ShiftModifier,
+                     event->modifiers() & Qt::ControlModifier, p.x(), p.y());
+}
+
+void TEditorWidget::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  editor_->MouseMove(event->modifiers() & Qt::ShiftModifier,
+                     event->modifiers() & Qt::ControlModifier, p.x(), p.y());
+}
+
+void TEditorWidget::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  editor_->MouseUp(ToButton(event->button()), event->modifiers() & Qt::ShiftModifier,
+                   event->modifiers() & Qt::ControlModifier, p.x(), p.y());
+}
+
+}  // namespace poro

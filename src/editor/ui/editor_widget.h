@@ -1,0 +1,92 @@
+#pragma once
+// The editor control's window: a scroll area that owns a TEditor, turns Qt events into its
+// calls, paints it through a QPainter canvas, and draws and blinks its caret.
+
+#include <QAbstractScrollArea>
+#include <QRect>
+#include <QRegion>
+#include <QTimer>
+#include <memory>
+
+#include "editor/editor.h"
+#include "platform/editor_host.h"
+#include "platform/qt/qt_canvas.h"
+
+namespace poro {
+
+class TEditorWidget : public QAbstractScrollArea, public EditorHost {
+  Q_OBJECT
+
+ public:
+  // Shows `editor` (a new TEditor when null); the widget owns it.
+  explicit TEditorWidget(QWidget* parent = nullptr, std::unique_ptr<TEditor> editor = nullptr);
+  ~TEditorWidget() override;
+
+  TEditor& Editor() { return *editor_; }
+  TGlyphCache& GlyphCache() { return glyphs_; }
+
+  // Blinking: on at the platform's cursor flash time; off shows a steady caret (tests).
+  void SetCaretBlink(bool on);
+  // Whether the caret is drawn now, and where (logical pixels of the viewport).
+  bool CaretVisible() const { return caret_shown_ && caret_on_ && hasFocus(); }
+  QRect CaretRect() const { return QRect(caret_pos_, caret_size_); }
+
+  // ---- EditorHost ----
+  TTextMetrics FontMetrics(const TFontSpec& font) override;
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  TCanvasColor SystemColor(int index) const override;
+  void Invalidate(const TCanvasRect& rect) override;
+  void InvalidateAll() override;
+  void UpdateNow() override;
+  void ScrollRect(int dx, int dy, const TCanvasRect& rect) override;
+  void ShowScrollBars(bool horizontal, bool vertical) override;
+  void SetScrollBar(TScrollBarKind bar, std::int64_t max, std::int64_t page,
+                    std::int64_t pos) override;
+  void CreateCaret(int width, int height) override;
+  void DestroyCaret() override;
+  void SetCaretPos(int x, int y) override;
+  void ShowCaret() override;
+  void HideCaret() override;
+  void SetCompositionWindow(int x, int y, int height) override;
+  void SetCursor(int cursor) override;
+  bool Focused() const override;
+  void SetFocus() override;
+
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void Blink();
+  void UpdateCaretArea();
+
+  std::unique_ptr<TEditor> editor_;
+  TGlyphCache glyphs_;
+  QRegion dirty_;  // asked for but not painted yet; scrolls move it along
+  bool setting_bars_ = false;
+  // Caret.
+  QTimer blink_;
+  bool blink_enabled_ = true;
+  bool caret_created_ = false, caret_shown_ = false, caret_on_ = true;
+  QPoint caret_pos_;
+  QSize caret_size_;
+  // Input method's composition window.
+  QRect composition_;
+  // Wheel deltas not yet worth a whole row or column.
+  int wheel_rows_ = 0, wheel_cols_ = 0;
+  double pixel_rows_ = 0, pixel_cols_ = 0;
+};
+
+}  // namespace poro

@@ -1,0 +1,96 @@
+#pragma once
+// The Canvas on a QPainter, with the glyph cache it draws rows from, and the display fonts that
+// stand in for stored font names.
+
+#include <QColor>
+#include <QFont>
+#include <QGlyphRun>
+#include <QImage>
+#include <QRawFont>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/canvas.h"
+
+class QPainter;
+
+namespace poro {
+
+// The font a stored font is drawn with: stored Windows names ("ＭＳ ゴシック", "FixedSys", ...)
+// and names of fonts that are not installed become an installed Japanese monospace font.
+QFont DisplayFont(const TFontSpec& spec);
+// Metrics of the display font; the average character width is that of a half-width character.
+TTextMetrics DisplayFontMetrics(const TFontSpec& spec);
+
+inline QColor ToQColor(TCanvasColor c) {
+  return QColor(CanvasRed(c), CanvasGreen(c), CanvasBlue(c));
+}
+
+// Glyph runs of rows, kept between paints. A row's entry is used again only while its text,
+// spans, cell width and font are the same.
+class TGlyphCache {
+ public:
+  // Drops every entry (the next paint is a cold one).
+  void Clear();
+  std::size_t Size() const { return rows_.size(); }
+
+ private:
+  friend class TQtCanvas;
+  struct Fallback {
+    QString Text;
+    QPointF Pos;
+    int Span;
+  };
+  struct Run {
+    QGlyphRun Glyphs;
+    int Span;  // the span whose colour it takes
+  };
+  struct Entry {
+    std::string Text;
+    std::vector<TTextSpan> Spans;
+    int CellWidth = 0;
+    std::uint64_t FontSerial = 0;
+    std::vector<Run> Runs;
+    std::vector<Fallback> Fallbacks;
+  };
+  // The fonts of one stored font, by style (bold, italic).
+  struct Fonts {
+    TFontSpec Spec;
+    std::array<QFont, 4> Font;
+    std::array<QRawFont, 4> Raw;
+    std::array<bool, 4> Made{};
+    int Ascent = 0;
+  };
+  const QRawFont& RawFont(int style);
+  void SetFont(const TFontSpec& spec);
+  void Build(Entry& e, const TRowText& row);
+
+  Fonts fonts_;
+  bool has_font_ = false;
+  std::uint64_t font_serial_ = 0;
+  std::unordered_map<std::int64_t, Entry> rows_;
+  Entry scratch_;
+  std::map<std::pair<TCanvasColor, TCanvasColor>, QImage> dots_;
+};
+
+class TQtCanvas : public Canvas {
+ public:
+  TQtCanvas(QPainter& painter, TGlyphCache& cache) : painter_(painter), cache_(cache) {}
+
+  void SetFont(const TFontSpec& font) override;
+  void FillRect(const TCanvasRect& rect, TCanvasColor color) override;
+  void DrawRowText(const TRowText& row) override;
+  void Line(int x1, int y1, int x2, int y2, TCanvasColor color) override;
+  void DottedLine(int x1, int y, int x2, TCanvasColor back, TCanvasColor dot) override;
+
+ private:
+  QPainter& painter_;
+  TGlyphCache& cache_;
+};
+
+}  // namespace poro

@@ -1,0 +1,168 @@
+// The editor widget's wiring on the offscreen platform: caret and focus, wheel and touchpad
+// scrolling, the input method's cursor rectangle, and coloured text painted in its cells.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include "app/mx_form.h"
+#include "editor/ui/editor_widget.h"
+#include "fountain/editor_fountain.h"
+
+namespace poro {
+namespace {
+
+std::string ManyRows(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i)
+    s += "row " + std::to_string(i) + "\r\n";
+  return s;
+}
+
+struct Shown {
+  TEditorWidget w;
+  Shown() {
+    w.SetCaretBlink(false);
+    w.resize(400, 300);
+    w.show();
+    w.activateWindow();
+    w.setFocus();
+    QApplication::processEvents();
+  }
+  TEditor& e() { return w.Editor(); }
+};
+
+void Wheel(QWidget* target, QPoint angle, QPoint pixels = {},
+           Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWheelEvent ev(QPointF(10, 10), QPointF(10, 10), pixels, angle, Qt::NoButton, mods,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(target, &ev);
+}
+
+TEST(EditorWidget, CaretShowsOnlyWithFocus) {
+  Shown s;
+  s.e().Lines().SetTextStr("abc\r\ndef");
+  ASSERT_TRUE(s.w.hasFocus());
+  s.e().SetRowCol(1, 2);
+  EXPECT_TRUE(s.w.CaretVisible());
+  EXPECT_EQ(s.w.CaretRect().topLeft(),
+            QPoint(s.e().TextLeft() + 2 * s.e().CharWidth(), s.e().TextTop() + s.e().RowHeight()));
+  s.w.clearFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(s.w.CaretVisible());
+  s.w.setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(s.w.CaretVisible());
+}
+
+TEST(EditorWidget, WheelAndTouchpadMoveTopRowNotTheCaret) {
+  Shown s;
+  s.e().Lines().SetTextStr(ManyRows(200) + std::string(3000, 'x'));
+  const int lines = QApplication::wheelScrollLines();
+  Wheel(s.w.viewport(), QPoint(0, -120));
+  EXPECT_EQ(s.e().TopRow(), lines);
+  EXPECT_EQ(s.e().Row(), 0);
+  Wheel(s.w.viewport(), QPoint(0, 120));
+  EXPECT_EQ(s.e().TopRow(), 0);
+  // A touchpad's pixels add up to whole rows.
+  const int h = s.e().RowHeight();
+  Wheel(s.w.viewport(), QPoint(0, -1), QPoint(0, -(h / 2 + 1)));
+  EXPECT_EQ(s.e().TopRow(), 0);
+  Wheel(s.w.viewport(), QPoint(0, -1), QPoint(0, -(h / 2 + 1)));
+  EXPECT_EQ(s.e().TopRow(), 1);
+  // Shift scrolls sideways.
+  Wheel(s.w.viewport(), QPoint(0, -120), {}, Qt::ShiftModifier);
+  EXPECT_EQ(s.e().TopCol(), lines);
+  EXPECT_EQ(s.e().TopRow(), 1);
+}
+
+TEST(EditorWidget, InputMethodCursorRectangleSitsAtTheCaret) {
+  Shown s;
+  s.e().Lines().SetTextStr("abc\r\n\x82\xA0\x82\xA2x");
+  s.e().SetRowCol(1, 4);
+  const QRect r = s.w.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  const QPoint caret = s.w.viewport()->mapTo(&s.w, s.w.CaretRect().topLeft());
+  EXPECT_EQ(r.topLeft(), caret);
+  EXPECT_EQ(r.height(), s.e().CharHeight());
+  EXPECT_TRUE(s.w.inputMethodQuery(Qt::ImFont).canConvert<QFont>());
+}
+
+TEST(EditorWidget, ScrollBarMovesTheView) {
+  Shown s;
+  s.e().SetScrollBars(ssBoth);
+  s.e().Lines().SetTextStr(ManyRows(500));
+  EXPECT_EQ(s.w.verticalScrollBar()->maximum(), 499);
+  s.w.verticalScrollBar()->setValue(250);
+  EXPECT_EQ(s.e().TopRow(), 250);
+  EXPECT_EQ(s.e().Row(), 0);
+  s.e().SetRowCol(400, 0);
+  EXPECT_EQ(s.w.verticalScrollBar()->value(), s.e().TopRow());
+}
+
+// Pixels of `color` inside the cell range of a row.
+int CountColor(const QImage& img, const QRect& r, QColor color) {
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      n += img.pixelColor(x, y) == color;
+  return n;
+}
+
+TEST(EditorWidget, PaintsColouredTokensInTheirCells) {
+  Shown s;
+  SetMainWindowDefaults(s.e().View().Fountain());
+  s.e().Caret().SetTabSpaceCount(4);
+  s.e().Marks().EofMark().SetVisible(true);
+  s.e().Marks().RetMark().SetVisible(true);
+  // "// comment" in teal, a kanji, kana, ASCII and a tab.
+  s.e().Lines().SetTextStr(
+      "\x8A\xBF\x8E\x9A\x82\xA9\x82\xC8\xB6\xC5 abc\r\n\tfor x = 1; // \x83\x52\x83\x81\r\n");
+  s.w.clearFocus();
+  QApplication::processEvents();
+  const QImage img = s.w.viewport()->grab().toImage();
+  if (const char* dir = std::getenv("PORO_GRAB_DIR"))
+    img.save(QDir(dir).filePath("editor_widget.png"));
+  const int cw = s.e().CharWidth(), rh = s.e().RowHeight();
+  auto cells = [&](int row, int from, int to) {
+    return QRect(s.e().TextLeft() + from * cw, s.e().TextTop() + row * rh, (to - from) * cw,
+                 s.e().CharHeight());
+  };
+  // Row 0: the text is black on white; no teal anywhere.
+  EXPECT_GT(CountColor(img, cells(0, 0, 10), Qt::black), 10);
+  EXPECT_EQ(CountColor(img, cells(0, 0, 20), QColor(0, 128, 128)), 0);
+  // Row 1: "for" (navy, bold) at cells 4..7, the comment (teal) from cell 15.
+  EXPECT_GT(CountColor(img, cells(1, 4, 7), QColor(0, 0, 128)), 10);
+  EXPECT_EQ(CountColor(img, cells(1, 0, 4), QColor(0, 0, 128)), 0);
+  EXPECT_GT(CountColor(img, cells(1, 15, 22), QColor(0, 128, 128)), 10);
+  EXPECT_EQ(CountColor(img, cells(1, 0, 15), QColor(0, 128, 128)), 0);
+}
+
+TEST(MainWindowStub, OpensAFileOrShowsAnEmptyEditor) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("a.txt"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("line one\r\n\x93\xFA\x96\x7B\r\n");
+  }
+  Tmx_form form;
+  EXPECT_FALSE(form.OpenFile(path).has_value());
+  TEditor& e = form.mx_Editor()->Editor();
+  EXPECT_EQ(e.RowCount(), 2);
+  EXPECT_EQ(e.GetRowText(1), "\x93\xFA\x96\x7B");
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("ぽろエディタ - a.txt"));
+
+  Tmx_form other;
+  const auto error = other.OpenFile(dir.filePath(QStringLiteral("missing.txt")));
+  ASSERT_TRUE(error.has_value());
+  EXPECT_TRUE(error->contains(QStringLiteral("missing.txt")));
+  EXPECT_EQ(other.mx_Editor()->Editor().RowCount(), 0);
+}
+
+}  // namespace
+}  // namespace poro
