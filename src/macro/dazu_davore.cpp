@@ -1,10 +1,16 @@
 #include "macro/dazu_davore.h"
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <new>
 #include <optional>
+#include <stop_token>
+#include <system_error>
 #include <thread>
 
 #include "macro/ppa_parser.h"
@@ -39,12 +45,54 @@ constexpr const char* kMsgRealDivZero = "0 による浮動小数点数除算";
 constexpr const char* kMsgInvalidReal = "浮動小数点数の無効な演算";
 constexpr const char* kMsgAlreadyRunning = "ZADプログラムは既に実行中です";
 constexpr const char* kMsgTooDeep = "入れ子が深すぎます";
+constexpr const char* kMsgStringTooLong = "文字列が長すぎます";
+constexpr const char* kMsgOutOfMemory = "メモリが不足しています";
 
 // Limits that keep a pathological program from exhausting the stack: nesting of statements
 // and of expression parts, and operators in one statement (a chain of them is evaluated
 // recursively).
 constexpr int kMaxNesting = 1000;
 constexpr int kMaxOperators = 4096;
+
+// A loop whose body holds no statement list never reaches the poll at the start of a list.
+// While a program runs, this timer raises a flag that every loop iteration tests (one relaxed
+// load), so pending events are handled and Stop takes effect within one interval plus the
+// iteration under way. The first interval is longer so that short programs poll exactly at
+// their statement lists.
+class TPollTicker {
+ public:
+  explicit TPollTicker(std::atomic<bool>& due) {
+    try {
+      thread_ = std::jthread([&due, this](std::stop_token stop) {
+        std::unique_lock lock(mutex_);
+        auto wait = kFirstPoll;
+        while (true) {
+          wake_.wait_for(lock, stop, wait, [] { return false; });
+          if (stop.stop_requested()) return;
+          due.store(true, std::memory_order_relaxed);
+          wait = kNextPoll;
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the program still polls at every statement list.
+    }
+  }
+  ~TPollTicker() {
+    if (thread_.joinable()) {
+      thread_.request_stop();
+      thread_.join();
+    }
+  }
+  TPollTicker(const TPollTicker&) = delete;
+  TPollTicker& operator=(const TPollTicker&) = delete;
+
+ private:
+  static constexpr auto kFirstPoll = std::chrono::milliseconds(50);
+  static constexpr auto kNextPoll = std::chrono::milliseconds(20);
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  std::jthread thread_;
+};
 
 // Token text (CP932) for a message (UTF-8).
 std::string Utf8(std::string_view cp932) {
@@ -177,6 +225,7 @@ struct TDazuDavore::Impl {
   bool running = false;
   bool paused = false;
   uint8_t flags = 0;
+  std::atomic<bool> poll_due{false};  // raised by the TPollTicker of the run
   std::string text;
   std::vector<Token> toks;
   std::unique_ptr<LazyList> body;
@@ -206,6 +255,17 @@ struct TDazuDavore::Impl {
 
   void Poll() {
     if (owner.Host) owner.Host->ProcessMessages();
+  }
+  // Fails before a string of `size` bytes is built.
+  void CheckStringLength(std::size_t size) const {
+    if (size > owner.MaxStringLength) Fail(kMsgStringTooLong);
+  }
+  // Every loop iteration: polls when the ticker asks for it.
+  void Tick() {
+    if (poll_due.load(std::memory_order_relaxed)) {
+      poll_due.store(false, std::memory_order_relaxed);
+      Poll();
+    }
   }
 
   [[noreturn]] void HostError(int code) {
@@ -685,9 +745,11 @@ struct StrConcat : Expr {
     parts[0]->S(x, out);
     for (std::size_t i = 1; i < parts.size(); ++i) {
       if (auto* c = consts[i]) {
+        x.CheckStringLength(out.size() + c->value.size());
         out.append(c->value);
       } else {
         parts[i]->S(x, scratch);
+        x.CheckStringLength(out.size() + scratch.size());
         out.append(scratch);
       }
     }
@@ -848,6 +910,7 @@ struct BuiltinStrCall : Expr, CallBase {
             x.owner.Host ? x.owner.Host->InputBox(slots[0].s, slots[1].s, slots[2].s) : slots[2].s;
         break;
       case biInsert:
+        x.CheckStringLength(slots[0].s.size() + slots[1].s.size());
         ZadInsert(slots[0].s, slots[1].s, slots[2].i, out);
         break;
       case biIntToStr: {
@@ -1131,6 +1194,7 @@ struct ForStmt : Stmt {
     const int64_t limit = last->I(x);
     if (down ? first >= limit : first <= limit) {
       for (int64_t i = first;; down ? --i : ++i) {
+        x.Tick();
         x.WriteInt(var, i);
         x.flags &= static_cast<uint8_t>(~kContinue);
         x.RunStmt(body);
@@ -1150,6 +1214,7 @@ struct ForStmt : Stmt {
 struct WhileStmt : Stmt {
   void Exec(Impl& x) override {
     while (!(x.flags & kStopped)) {
+      x.Tick();
       if (cond->I(x) == 0) break;
       x.flags &= static_cast<uint8_t>(~kContinue);
       x.RunStmt(body);
@@ -1164,6 +1229,7 @@ struct WhileStmt : Stmt {
 struct RepeatStmt : Stmt {
   void Exec(Impl& x) override {
     while (!(x.flags & kStopped)) {
+      x.Tick();
       x.flags &= static_cast<uint8_t>(~kContinue);
       x.RunList(body);
       if (x.flags & (kStopped | kBreak | kExit)) break;
@@ -2283,7 +2349,16 @@ void TDazuDavore::Execute() {
       it = it->second->BuiltIn ? std::next(it) : table->erase(it);
   for (const std::string& line : DeclarePrototype)
     if (!ZadTrim(line).empty()) DeclareRoutine(std::string(ZadTrim(line)), false);
-  x.ExecuteProgram();
+  x.poll_due.store(false, std::memory_order_relaxed);
+  TPollTicker ticker(x.poll_due);
+  try {
+    x.ExecuteProgram();
+  } catch (const std::bad_alloc&) {
+    // A macro must never take the editor down: running out of memory ends the run only.
+    Fail(kMsgOutOfMemory);
+  } catch (const std::length_error&) {
+    Fail(kMsgOutOfMemory);
+  }
 }
 
 void TDazuDavore::Stop() {

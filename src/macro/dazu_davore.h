@@ -10,6 +10,7 @@
 // is reached through TZadHost; the host's own routines and objects through the callbacks.
 // Messages of errors are UTF-8.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -113,6 +114,12 @@ class TDazuDavore {
   std::vector<std::string> DeclarePrototype;
 
   TZadHost* Host = nullptr;  // not owned; without one the program runs headless
+
+  // The longest string a program may build, in bytes; a longer one raises "文字列が長すぎます".
+  // 2.5 times the longest line the editor is measured with (a 100 MB single-line file), so a
+  // macro can still read and rewrite such a line, while a runaway "s := s + s" stops at about
+  // 0.75 GB in use (the variable, the copy being appended and the result).
+  std::size_t MaxStringLength = std::size_t{256} << 20;
 
   TProcParamEvent ProcParam;
   TIntFuncParamEvent IntFuncParam;

@@ -520,10 +520,14 @@ bool SearchBuffer(std::string_view buffer, std::int64_t& start, std::int64_t& le
       s -= static_cast<Offset>(p.bytes.size());
     } else {
       // Step back one text unit per pattern character: a character, or a half-width kana
-      // with the voiced mark that combines with it.
+      // with the voiced mark that combines with it. The unit a hit begins with may also be
+      // the mark of such a pair alone (a forward search finds it there), so the last step
+      // does not take the kana with it; the kana is the next candidate anyway.
       for (Offset i = 0; i < p.minText && s >= 0; ++i) {
         --s;
-        if (s > 0 && (!starts.IsStart(s) || (IsVoicedMark(b[s]) && m.IsKanaPair(s - 1)))) --s;
+        if (s <= 0) continue;
+        if (!starts.IsStart(s) || (i + 1 < p.minText && IsVoicedMark(b[s]) && m.IsKanaPair(s - 1)))
+          --s;
       }
     }
     if (s >= 0 && !starts.IsStart(s)) --s;

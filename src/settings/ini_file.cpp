@@ -45,6 +45,15 @@ constexpr char FoldAscii(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
 
+// A lead byte without its trail at the end of s: written before "]" it would take the "]" as
+// its trail byte.
+bool EndsInLoneLeadByte(std::string_view s) {
+  std::size_t i = 0, last = 0;
+  for (; i < s.size(); i += CharLen(s, i))
+    last = i;
+  return !s.empty() && CharLen(s, last) == 1 && IsLead(static_cast<unsigned char>(s[last]));
+}
+
 bool HasLineBreak(std::string_view s) {
   return s.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -164,7 +173,9 @@ bool TIniDocument::Write(std::string_view section, std::string_view ident, std::
   section = Trim(section);
   ident = Trim(ident);
   if (section.empty() || ident.empty()) return false;
-  if (HasLineBreak(section) || FindChar(section, ']') != std::string_view::npos) return false;
+  if (HasLineBreak(section) || FindChar(section, ']') != std::string_view::npos ||
+      EndsInLoneLeadByte(section))
+    return false;
   if (HasLineBreak(ident) || FindChar(ident, '=') != std::string_view::npos || ident[0] == '[' ||
       ident[0] == ';')
     return false;

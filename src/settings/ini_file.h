@@ -46,8 +46,9 @@ class TIniDocument {
   // Stores Value: the first value line of Ident in Section gets the new text; otherwise a line
   // is added after the last value of the section's first part, or a new section is added at
   // the end. A value is cut at its first CR or LF, which could not be read back otherwise.
-  // False (and nothing changes) when a name is empty or cannot be stored: a section with "]",
-  // an ident with "=", or either with a line break or starting with "[" or ";".
+  // False (and nothing changes) when a name is empty or cannot be stored: a section with "]"
+  // or ending in a lead byte without its trail (the "]" after it would read as the trail), an
+  // ident with "=", or either with a line break or starting with "[" or ";".
   bool Write(std::string_view section, std::string_view ident, std::string_view value);
 
   // Removes every value line of Ident in Section. True when one was removed.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 #include "zad_harness.h"
@@ -417,6 +418,50 @@ TEST_F(HostTest, StopEndsTheRun) {
   polls = 0;
   EXPECT_EQ(h.Run(InBody("Pause; Print('b')")), "!実行を中断しました");
   EXPECT_TRUE(pause_called);
+}
+
+// A loop whose body is a single statement has no statement list of its own; it must still
+// reach the host's poll, or Stop (Esc, Ctrl+C) could never end it.
+TEST_F(HostTest, StopEndsTightLoops) {
+  int polls = 0;
+  h.host.on_poll = [&] {
+    if (++polls == 2) h.zad.Stop();  // the first poll is the program body's
+  };
+  for (const char* loop : {
+           "while True do",
+           "while True do ;",
+           "while True do x := x + 1",
+           "while x = 0 do if y = 0 then y := 1 else y := 0",
+           "while True do case y of 1: y := 0; 0: y := 1 end",
+           "while True do while True do",
+           "for i := 1 to 2147483647 do",
+           "for x := 1 to 2147483647 do for y := 1 to 2147483647 do",
+           "repeat until False",
+       }) {
+    polls = 0;
+    EXPECT_EQ(h.Run(InBody(loop)), "!実行を中断しました") << loop;
+    EXPECT_EQ(polls, 2) << loop;
+    EXPECT_FALSE(h.zad.Running());
+  }
+}
+
+// A program cannot exhaust memory: strings stop growing at a limit with the language's error,
+// and an allocation failure ends the run as an EZadError.
+TEST_F(HostTest, MemoryFailuresEndOnlyTheRun) {
+  h.zad.MaxStringLength = 1 << 20;  // the default takes long to reach under the sanitizers
+  EXPECT_EQ(h.Run(InBody("s := 'a'; while True do s := s + s")), "!文字列が長すぎます");
+  EXPECT_EQ(h.Run(InBody("s := 'a'; while True do s := s + 'x' + s")), "!文字列が長すぎます");
+  EXPECT_EQ(h.Run(InBody("s := 'ab'; while True do s := Insert(s, s, 2)")), "!文字列が長すぎます");
+  // Up to the limit is allowed.
+  EXPECT_EQ(h.Run(InBody("s := 'a'; while Length(s) < 1048576 do s := s + s; "
+                         "Print(IntToStr(Length(s)))")),
+            "1048576");
+  h.zad.StrFuncParam = [](const std::string&, int32_t, const TZadArguments&, int&, std::string&) {
+    throw std::bad_alloc();
+  };
+  EXPECT_EQ(h.Run(InBody("Print('a'); s := Echo('x', 1); Print('b')")), "a!メモリが不足しています");
+  EXPECT_FALSE(h.zad.Running());
+  EXPECT_EQ(h.Run(InBody("Print('again')")), "again");
 }
 
 TEST_F(HostTest, ExecuteWhileRunningIsRefused) {

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +82,42 @@ TEST_F(PoroZadToolTest, ErrorsGoToStderrWithStatusOne) {
   r = Run("var x: integer; begin x := Round(Sqrt(0 - 1.0)) end.");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "浮動小数点数の無効な演算\n");
+}
+
+// Ctrl+C ends a program that spins in a loop without a statement list.
+TEST_F(PoroZadToolTest, InterruptStopsATightLoop) {
+  {
+    std::ofstream f(dir_ / "spin.zad", std::ios::binary);
+    // MessageBox flushes the printed lines and writes to stderr: the sign that the loop begins.
+    f << "var x: integer;\r\nbegin\r\n  Print('start');\r\n  MessageBox('spin', '', 0);\r\n"
+         "  while True do x := x + 1\r\nend.";
+  }
+  const std::string out = (dir_ / "out").string(), err = (dir_ / "err").string();
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+      _exit(127);
+    execl(tool_.c_str(), tool_.c_str(), (dir_ / "spin.zad").c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Interrupt once the loop is running, then give it ample time to end.
+  for (int i = 0; i < 3000 && ReadFile(err).empty(); ++i)
+    usleep(10000);
+  usleep(50000);
+  kill(pid, SIGINT);
+  int status = 0;
+  for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+    usleep(10000);
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "poro-zad did not stop on SIGINT";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadFile(out), "start\n");
+  EXPECT_EQ(ReadFile(err), "spin\n実行を中断しました\n");
 }
 
 }  // namespace

@@ -216,6 +216,13 @@ TEST(SearchBufferTest, MatchesHalfWidthAndFullWidthForms) {
       {"backwards over a kana pair", J("ガｶﾞ"), J("ガ"), kZen, 4, 0, {2, 2}},
       {"backwards over a mark that does not combine", J("ｶﾟ"), J("゜"), kZen, 2, 0, {1, 1}},
       {"backwards over full-width text", J("ＡＢ"), "AB", kZen, 4, 0, {0, 4}},
+      // The mark of a kana pair is a hit of its own when a hit begins there; both directions
+      // find it, backwards from the end of that hit too.
+      {"the mark of a pair, forwards", J("xｶﾞx"), J("゛"), kDown | kZen, 0, 0, {2, 1}},
+      {"the mark of a pair, backwards", J("xｶﾞx"), J("゛"), kZen, 3, 0, {2, 1}},
+      {"a half-width mark pattern", J("xｶﾞx"), J("ﾞ"), kZen, 3, 0, {2, 1}},
+      {"a pattern from the mark on, forwards", J("ｶﾞｶﾞ"), J("゛ガ"), kDown | kZen, 0, 0, {1, 3}},
+      {"a pattern from the mark on, backwards", J("ｶﾞｶﾞ"), J("゛ガ"), kZen, 4, 0, {1, 3}},
       {"a kana alone in the last position", J("xｶ"), J("カ"), kDown | kZen, 0, 0, {1, 1}},
   });
 }

@@ -133,9 +133,11 @@ TEST(IniDocumentTest, WritesChangeOnlyTheirLine) {
 }
 
 TEST(IniDocumentTest, RefusesNamesThatCannotBeStored) {
+  // The last three end in a lead byte without its trail, which would take the "]" after it.
   const std::pair<std::string, std::string> names[] = {
-      {"", "k"},   {"S", ""},   {"  ", "k"},   {"a]b", "k"}, {"S", "a=b"},
-      {"S", "[k"}, {"S", ";k"}, {"a\nb", "k"}, {"S", "k\r"},
+      {"", "k"},    {"S", ""},      {"  ", "k"},           {"a]b", "k"},
+      {"S", "a=b"}, {"S", "[k"},    {"S", ";k"},           {"a\nb", "k"},
+      {"S", "k\r"}, {"a\x81", "k"}, {"\x83\x5C\xE0", "k"}, {"a\x81 ", "k"},
   };
   for (const auto& [section, ident] : names) {
     TIniDocument doc("[S]\r\nk=1\r\n");
@@ -146,6 +148,9 @@ TEST(IniDocumentTest, RefusesNamesThatCannotBeStored) {
   TIniDocument doc;
   EXPECT_TRUE(doc.Write(Sjis("ゾ"), "k", "v"));
   EXPECT_EQ(doc.Find(Sjis("ゾ"), "k"), "v");
+  // A name ending in a whole double-byte character whose bytes are both lead values.
+  EXPECT_TRUE(doc.Write("a\x81\x81", "k", "w"));
+  EXPECT_EQ(doc.Find("a\x81\x81", "k"), "w");
 }
 
 TEST(IniDocumentTest, DeleteKeyRemovesEveryCopyInTheSection) {
