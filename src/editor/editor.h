@@ -11,14 +11,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "editor/editor_selection.h"
 #include "editor/editor_settings.h"
 #include "fountain/fountain.h"
 #include "platform/canvas.h"
+#include "platform/clipboard.h"
 #include "platform/editor_host.h"
+#include "platform/key_codes.h"
 #include "text/dbcs.h"
 #include "text/editor_screen_strings.h"
 #include "text/editor_strings.h"
@@ -51,6 +55,10 @@ using TEditorEvent = std::function<void(TEditor& sender)>;
 using TDrawLineEvent =
     std::function<void(TEditor& sender, Canvas& canvas, std::string_view line, int x, int y,
                        std::int64_t index, const TCanvasRect& rect, int selected)>;
+
+// Key events before the editor acts: a handler that sets the key or character to 0 cancels it.
+using TKeyEvent = std::function<void(TEditor& sender, TKeyCode& key, TShiftState shift)>;
+using TKeyPressEvent = std::function<void(TEditor& sender, char& key)>;
 
 class TEditor : public TEditorView {
  public:
@@ -221,6 +229,110 @@ class TEditor : public TEditorView {
   TEditorEvent OnTopColChange;
   TEditorEvent OnTopRowChange;
 
+  // ==== selection and clipboard (editor_selection.cpp) ====
+  TSelectionMode SelectionMode() const { return FSel.Mode; }
+  void SetSelectionMode(TSelectionMode mode);
+  const TEditorSelection& Selection() const { return FSel; }
+  bool Selected() const { return FSel.Selected(); }
+  // SelStart and SelLength count character offsets from the top of the text.
+  std::int64_t SelStart() const;
+  void SetSelStart(std::int64_t pos);
+  std::int64_t SelLength() const;
+  void SetSelLength(std::int64_t length);
+  std::string SelText() const;
+  void SetSelText(std::string_view text) { SetSelTextBuf(text); }
+  // The built-in popup menu's shortcuts act as keys (Ctrl+Z, Ctrl+A, Ctrl+X, Ctrl+C, Ctrl+V,
+  // Ctrl+B, Ctrl+K); an application with a menu of its own turns them off.
+  bool PopupMenuShortcuts = true;
+  std::int64_t HitLength() const { return FSel.HitLength; }
+  void StartSelection();
+  void ExtendSelection();
+  void DeleteSelection();
+  void SelectAll();
+  void SelectRow(std::int64_t row);
+  void HitToSelection();
+  bool IsInSelection(std::int64_t row, std::int64_t col) const;
+  virtual bool CanSelDrag() const;
+  // The mouse cursor kind chosen last: 0 text, 1 left of the text, 2 above it, 3 over a
+  // draggable selection, 4 and 5 dragging to move or copy.
+  int CursorKind() const { return FCursorKind; }
+  // The clipboard the editor copies to and pastes from (null: none, as without a window).
+  void SetClipboard(Clipboard* clipboard) { FClipboard = clipboard; }
+  Clipboard* GetClipboard() const { return FClipboard; }
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  // Pastes the primary selection at a pixel point (the middle button on X11).
+  void PasteSelectionAt(int x, int y);
+  void BoxPaste(std::string_view text);
+  std::function<void(TEditor& sender, bool selected)> OnSelectionChange;
+  TEditorEvent OnSelectionModeChange;
+
+  // ==== editing and keys (editor_edit.cpp, editor_keys.cpp) ====
+  void InsertString(std::string_view text);
+  void SetSelTextBuf(std::string_view text);
+  void Clear();
+  void IndentPlus();
+  void IndentMinus();
+  void Undo();
+  void Redo();
+  bool CanUndo() const;
+  bool CanRedo() const;
+  std::string ExpandWideSpaces(std::string_view text) const;
+  // The key-code entry points: a key-down with its virtual-key code, and a character message
+  // with its CP932 byte (a double-byte character comes as its lead and trail byte). Key macros
+  // replay through these without a window. The widget calls them too.
+  // Both return whether the editor used the key.
+  bool KeyDown(TKeyCode key, TShiftState shift, bool auto_repeat = false);
+  bool KeyPress(std::uint8_t ch, TShiftState shift = 0);
+  // An input-method character (a double-byte code is lead * 256 + trail).
+  void ImeChar(std::uint16_t code, TShiftState shift = 0);
+  // A key whose text has a character without a Shift-JIS form: nothing is typed; a beep.
+  void RefuseKey(char32_t ch);
+  // The input method's composition, drawn inline at the caret without changing the text; an
+  // empty text ends it. `cursor` counts characters into the text.
+  void SetPreedit(std::u32string_view text, int cursor);
+  const std::string& Preedit() const { return FPreedit; }
+  // The input method's result: encoded strictly and typed as one edit. A character without a
+  // Shift-JIS form refuses the whole string (beep and OnRefuse); returns whether it was typed.
+  bool CommitText(std::u32string_view text);
+  // Types text that came from the keyboard as Unicode (a key's text): like CommitText.
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+  // A character without a Shift-JIS form was refused; `message` names it for the user.
+  std::function<void(TEditor& sender, char32_t ch, const std::string& message)> OnRefuse;
+
+  // ==== the edit-control interface (editor_edit_control.cpp) ====
+  // Lines are screen rows; character indexes are character offsets from the top of the text.
+  bool EmCanUndo() const;
+  bool EmUndo();
+  void EmEmptyUndoBuffer();
+  bool EmGetModify() const { return Modified; }
+  void EmSetModify(bool value);
+  void EmSetReadOnly(bool value) { SetReadOnly(value); }
+  std::int64_t EmGetFirstVisibleLine() const { return FTopRow; }
+  std::int64_t EmGetLineCount() const { return RowCount(); }
+  // Row `row` up to `max_bytes` bytes; nothing for a row outside the list.
+  std::optional<std::string> EmGetLine(std::int64_t row, std::int64_t max_bytes) const;
+  std::int64_t EmLineIndex(std::int64_t row) const;
+  std::int64_t EmLineFromChar(std::int64_t index) const;
+  std::int64_t EmLineLength(std::int64_t index) const;
+  void EmGetSel(std::int64_t& start, std::int64_t& end) const;
+  // (0, -1) selects all; a start of -1 clears the selection; an end of -1 is the end of the text.
+  void EmSetSel(std::int64_t start, std::int64_t end);
+  void EmReplaceSel(std::string_view text);
+  void EmScrollCaret();
+  // The character index and row at a pixel point, or false outside the client area.
+  bool EmCharFromPos(int x, int y, std::int64_t& index, std::int64_t& row) const;
+  void EmPosFromChar(std::int64_t index, int& x, int& y) const;
+  std::string WmGetText() const;
+  std::int64_t WmGetTextLength() const;
+  void WmSetText(std::string_view text);
+  void WmCut();
+  void WmCopy();
+  void WmPaste();
+  void WmClear();
+
   // ---- TEditorView ----
   void DoChange() override;
   void InvalidateRow(std::int64_t row) override;
@@ -239,6 +351,8 @@ class TEditor : public TEditorView {
   TRowParserSource* ParserSource() override { return &ActiveFountain(); }
   std::int64_t ScreenRows() const override { return FVisibleRows; }
   bool InitBracketsFull() const override { return FSpeed->InitBracketsFull; }
+  bool HasSelectionOrHit() const override;
+  void ClearSelection() override;
 
   // ---- settings changes ----
   virtual void ViewChanged(TPersistent* sender);
@@ -344,6 +458,77 @@ class TEditor : public TEditorView {
   bool FPainting = false;
   std::string FPaintText;
   std::vector<TTextSpan> FPaintSpans;
+
+  // ==== selection, editing and keys: internals (editor_selection.cpp, editor_edit.cpp,
+  // editor_keys.cpp) ====
+  // Hides the caret (and the caret-row underline when rows may come or go) for one change;
+  // the end steps run however the change ends.
+  class TEditScope {
+   public:
+    TEditScope(TEditor& editor, bool rows) : editor_(editor), rows_(rows) {
+      editor_.CaretBeginUpdate();
+      if (rows_) editor_.UnderlineBeginUpdate();
+    }
+    ~TEditScope() {
+      if (rows_) editor_.UnderlineEndUpdate();
+      editor_.CaretEndUpdate();
+    }
+    TEditScope(const TEditScope&) = delete;
+    TEditScope& operator=(const TEditScope&) = delete;
+
+   private:
+    TEditor& editor_;
+    bool rows_;
+  };
+  void UpdateSelection();
+  void DoSelectionChange(bool selected);
+  bool SelectionShown() const;
+  // The cells of `row` inside the bounds `d` as painted: [a, b).
+  bool SelectedCells(const TSelectionBounds& d, std::int64_t row, std::int64_t& a,
+                     std::int64_t& b) const;
+  void SelectionColors(TCanvasColor& fore, TCanvasColor& back) const;
+  // Recolours a row's spans inside the selection and fills its selected cells past the text;
+  // the selection state for OnDrawLine (0 when the row has none).
+  int ApplySelection(std::int64_t row, std::int64_t row_len, std::vector<TTextSpan>& spans,
+                     Canvas& canvas, int x0, const TCanvasRect& rect);
+  // Inserts the input method's composition into the caret row's painted text.
+  void ApplyPreedit(std::int64_t row, std::string& text, std::size_t& row_len,
+                    std::vector<TTextSpan>& spans);
+  void PaintPreeditRow(Canvas& canvas, std::int64_t row, const TCanvasRect& rect);
+  // OnDrawLine for each piece of a row: plain, selected (2) or hit (3).
+  void RaiseDrawLine(Canvas& canvas, std::string_view line, int x0, int y, std::int64_t row,
+                     const TCanvasRect& rect, int selected);
+  void RepaintSelectionChange();
+  void SetCursorKind(int kind, bool force = false);
+  std::int64_t RowSelectLimit(std::int64_t row) const;
+  void RowSelectTo(std::int64_t row);
+  void SelectionMouseDown(bool shift, int x, int y);
+  void SelectionMouseMove(int x, int y);
+  void HoverCursor(int x, int y);
+  void PasteOffer(const TClipboardPaste& paste);
+  void OfferPrimarySelection();
+  // `tell`: the user is told which character (a paste); otherwise only a beep (typing).
+  void Refuse(char32_t ch, bool tell);
+  std::int64_t CaretByteOf(std::int64_t row, std::int64_t col) const;
+  void ReplaceAndPlace(std::int64_t row, std::int64_t rows, std::string_view text,
+                       std::int64_t anchor, std::int64_t offset);
+  bool PrepareEdit();
+  void ReplaceSelection(std::string_view text);
+  void TypeTab();
+  void NewLine(bool above);
+  void BackSpace();
+  void DeleteChar();
+  void IndentRows(int delta);
+  void RunMenuShortcut(int command);
+
+  TEditorSelection FSel;
+  int FCursorKind = 0;
+  int FPressX = 0, FPressY = 0;
+  Clipboard* FClipboard = nullptr;
+  std::shared_ptr<Clipboard::TSelectionProvider> FSelectionProvider;
+  int FPendingLead = -1;
+  std::string FPreedit;  // CP932 as shown
+  std::int64_t FPreeditCursor = 0;
 };
 
 }  // namespace poro

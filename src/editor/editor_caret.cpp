@@ -755,24 +755,30 @@ void TEditor::WordLeft() {
 
 // ---- mouse ----
 
-void TEditor::MouseDown(TMouseButton button, bool /*shift*/, bool /*ctrl*/, int x, int y) {
+void TEditor::MouseDown(TMouseButton button, bool shift, bool /*ctrl*/, int x, int y) {
   if (FHost && !FHost->Focused()) FHost->SetFocus();
+  if (FMouseDown) return;  // other buttons wait while the left one is held
+  if (button == TMouseButton::Middle) {
+    PasteSelectionAt(x, y);
+    return;
+  }
   if (button != TMouseButton::Left) return;
   FMouseDown = true;
-  std::int64_t row, col;
-  RowColFromPixel(x, y, true, row, col);
-  SetRowCol(std::max<std::int64_t>(0, row), col);
+  SelectionMouseDown(shift, x, y);
 }
 
 void TEditor::MouseMove(bool /*shift*/, bool /*ctrl*/, int x, int y) {
-  if (!FMouseDown) return;
-  std::int64_t row, col;
-  RowColFromPixel(x, y, true, row, col);
-  SetRowCol(std::max<std::int64_t>(0, row), col);
+  if (!FMouseDown) {
+    HoverCursor(x, y);
+    return;
+  }
+  SelectionMouseMove(x, y);
 }
 
 void TEditor::MouseUp(TMouseButton button, bool /*shift*/, bool /*ctrl*/, int /*x*/, int /*y*/) {
-  if (button == TMouseButton::Left) FMouseDown = false;
+  if (button != TMouseButton::Left) return;
+  FMouseDown = false;
+  FSel.RowSelecting = false;
 }
 
 }  // namespace poro

@@ -89,7 +89,7 @@ void TEditor::PaintRow(Canvas& canvas, TFountainParser& parser, std::int64_t row
   std::string& text = FPaintText;
   text.clear();
   ExpandInto(view, raw, max_cells, text);
-  const std::size_t row_len = text.size();
+  std::size_t row_len = text.size();
   const bool whole = text.size() < max_cells;
   if (whole) NoteRowWidth(static_cast<std::int64_t>(row_len));
   // A token cut by the fold continues on the next row: parse both, draw this one.
@@ -100,7 +100,11 @@ void TEditor::PaintRow(Canvas& canvas, TFountainParser& parser, std::int64_t row
   const TCanvasColor fore = FontColor();
   const std::uint8_t font_style = FFont->Spec().Style;
   const bool visible = (static_cast<std::int64_t>(row_len) + 5) * FCharWidth >= FScrollPixels;
-  if (visible && row_len > 0) {
+  const bool preedit_here = row == FRow && !FPreedit.empty();
+  int selected = 0;
+  bool drawn = false;
+  if (visible && (row_len > 0 || preedit_here)) {
+    drawn = true;
     std::vector<TTextSpan>& spans = FPaintSpans;
     spans.clear();
     auto add = [&](std::int64_t start, std::int64_t end, TCanvasColor fg, TCanvasColor bg,
@@ -139,6 +143,8 @@ void TEditor::PaintRow(Canvas& canvas, TFountainParser& parser, std::int64_t row
       at = std::max(at, end);
     }
     add(at, len, fore, back, font_style);
+    ApplyPreedit(row, text, row_len, spans);
+    selected = ApplySelection(row, static_cast<std::int64_t>(row_len), spans, canvas, x0, rect);
 
     TRowText out;
     out.Key = row;
@@ -167,27 +173,43 @@ void TEditor::PaintRow(Canvas& canvas, TFountainParser& parser, std::int64_t row
         canvas.Line(xa, y + FCharHeight / 2, xb, y + FCharHeight / 2, s.Color);
     }
   }
+  if (!drawn) {
+    FPaintSpans.clear();
+    selected =
+        ApplySelection(row, static_cast<std::int64_t>(row_len), FPaintSpans, canvas, x0, rect);
+  }
   if (OnDrawLine)
-    OnDrawLine(*this, canvas, std::string_view(text).substr(0, row_len), x0, y, row, rect, 0);
+    RaiseDrawLine(canvas, std::string_view(text).substr(0, row_len), x0, y, row, rect, selected);
 
   // The end mark, when the row's end is in the window.
   if (!whole) return;
   const int x = x0 + static_cast<int>(row_len) * FCharWidth;
   if (x >= rect.Right || x + FCharWidth <= rect.Left) return;
   const int attribute = FList->GetRowAttribute(row);
+  // A mark inside the selection is drawn in the selection's text colour.
+  std::int64_t sa = 0, sb = 0;
+  const bool mark_selected = selected != 0 && SelectedCells(FSel.Display, row, sa, sb) &&
+                             static_cast<std::int64_t>(row_len) >= sa &&
+                             static_cast<std::int64_t>(row_len) < sb;
+  TCanvasColor sel_fore = 0, sel_back = 0;
+  if (mark_selected) SelectionColors(sel_fore, sel_back);
+  auto mark_color = [&](TColor c) {
+    return mark_selected ? sel_fore : ResolveColor(c, FFont->Color());
+  };
   if (attribute == raEof && row == RowCount() - 1) {
     if (FMarks->EofMark().Visible()) DrawEofMark(canvas, x, y, rect);
   } else if (attribute == raCrlf) {
     if (FMarks->RetMark().Visible())
-      DrawRetMark(canvas, x, y, ResolveColor(FMarks->RetMark().Color(), FFont->Color()));
+      DrawRetMark(canvas, x, y, mark_color(FMarks->RetMark().Color()));
   } else if (attribute == raWrapped) {
     if (FMarks->WrapMark().Visible())
-      DrawWrapMark(canvas, x, y, ResolveColor(FMarks->WrapMark().Color(), FFont->Color()));
+      DrawWrapMark(canvas, x, y, mark_color(FMarks->WrapMark().Color()));
   }
 }
 
 void TEditor::PaintEmptyRow(Canvas& canvas, std::int64_t row, const TCanvasRect& rect) {
   const std::int64_t n = RowCount();
+  if (row == FRow && !FPreedit.empty()) PaintPreeditRow(canvas, row, rect);
   if (row != n || !FMarks->EofMark().Visible()) return;
   if (n > 0 && FList->GetRowAttribute(n - 1) != raCrlf) return;
   DrawEofMark(canvas, static_cast<int>(TextLeft() - FScrollPixels), rect.Top, rect);

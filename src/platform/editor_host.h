@@ -6,6 +6,7 @@
 // An editor without a host works on its text and caret alone; only the visual steps need one.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/canvas.h"
 
@@ -57,6 +58,12 @@ class EditorHost {
   virtual void SetCursor(int cursor) = 0;
   virtual bool Focused() const = 0;
   virtual void SetFocus() = 0;
+
+  // ---- feedback ----
+  // The platform's beep: a key or character that could not be typed.
+  virtual void Beep() {}
+  // Tells the user something the editor refused (UTF-8), without stopping the work.
+  virtual void ShowMessage(const std::string& /*text*/) {}
 };
 
 // The usual values of the system colours, for editors without a window.

@@ -5,14 +5,19 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
+
+#include "platform/dialogs.h"
+#include "platform/qt/qt_key_codes.h"
 
 namespace poro {
 
@@ -29,10 +34,12 @@ TEditorWidget::TEditorWidget(QWidget* parent, std::unique_ptr<TEditor> editor)
   resize(185, 89);
   connect(&blink_, &QTimer::timeout, this, [this] { Blink(); });
   editor_->SetHost(this);
+  editor_->SetClipboard(&clipboard_);
 }
 
 TEditorWidget::~TEditorWidget() {
   blink_.stop();
+  editor_->SetClipboard(nullptr);
   editor_->SetHost(nullptr);
 }
 
@@ -300,40 +307,58 @@ void TEditorWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void TEditorWidget::keyPressEvent(QKeyEvent* event) {
-  const bool ctrl = event->modifiers() & Qt::ControlModifier;
-  const bool repeat = event->isAutoRepeat();
-  TCaretKey key;
-  switch (event->key()) {
-    case Qt::Key_Left:
-      key = TCaretKey::Left;
-      break;
-    case Qt::Key_Right:
-      key = TCaretKey::Right;
-      break;
-    case Qt::Key_Up:
-      key = TCaretKey::Up;
-      break;
-    case Qt::Key_Down:
-      key = TCaretKey::Down;
-      break;
-    case Qt::Key_Home:
-      key = TCaretKey::Home;
-      break;
-    case Qt::Key_End:
-      key = TCaretKey::End;
-      break;
-    case Qt::Key_PageUp:
-      key = TCaretKey::PageUp;
-      break;
-    case Qt::Key_PageDown:
-      key = TCaretKey::PageDown;
-      break;
-    default:
-      QAbstractScrollArea::keyPressEvent(event);
-      return;
+  // The key-down, then the character messages the key gives, as on the system's keyboards.
+  const TKeyStroke k = TranslateKeyEvent(*event);
+  bool used = false;
+  if (k.Key != 0) used = editor_->KeyDown(k.Key, k.Shift, event->isAutoRepeat());
+  for (char c : k.Chars)
+    used = editor_->KeyPress(static_cast<std::uint8_t>(c), k.Shift) || used;
+  if (k.Unencodable) {
+    editor_->RefuseKey(k.Refused);
+    used = true;
   }
-  editor_->MoveCaret(key, ctrl, repeat);
+  if (used) {
+    event->accept();
+  } else {
+    QAbstractScrollArea::keyPressEvent(event);
+  }
+}
+
+void TEditorWidget::inputMethodEvent(QInputMethodEvent* event) {
+  // The result goes in as one typed edit; the composition is only drawn, at the caret.
+  if (!event->commitString().isEmpty()) editor_->CommitText(event->commitString().toStdU32String());
+  int cursor = static_cast<int>(event->preeditString().size());
+  for (const QInputMethodEvent::Attribute& a : event->attributes()) {
+    if (a.type == QInputMethodEvent::Cursor) cursor = a.start;
+  }
+  const std::u32string preedit = event->preeditString().toStdU32String();
+  // The cursor counts UTF-16 units; the composition is kept in characters.
+  int chars = 0, units = 0;
+  for (char32_t ch : preedit) {
+    if (units >= cursor) break;
+    units += ch > 0xFFFF ? 2 : 1;
+    ++chars;
+  }
+  editor_->SetPreedit(preedit, chars);
   event->accept();
+}
+
+bool TEditorWidget::focusNextPrevChild(bool next) {
+  if (editor_->WantTabs) return false;
+  return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void TEditorWidget::Beep() {
+  QApplication::beep();
+}
+
+void TEditorWidget::ShowMessage(const std::string& text) {
+  const QString message = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (dialogs_) {
+    dialogs_->ShowMessage(text, TMessageKind::Warning);
+    return;
+  }
+  QToolTip::showText(viewport()->mapToGlobal(composition_.bottomLeft()), message, this);
 }
 
 void TEditorWidget::keyReleaseEvent(QKeyEvent* event) {

@@ -11,8 +11,11 @@
 #include "editor/editor.h"
 #include "platform/editor_host.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_clipboard.h"
 
 namespace poro {
+
+class TDialogs;
 
 class TEditorWidget : public QAbstractScrollArea, public EditorHost {
   Q_OBJECT
@@ -52,6 +55,13 @@ class TEditorWidget : public QAbstractScrollArea, public EditorHost {
   void SetCursor(int cursor) override;
   bool Focused() const override;
   void SetFocus() override;
+  void Beep() override;
+  void ShowMessage(const std::string& text) override;
+
+  // Where refusals are told (a paste with a character that has no Shift-JIS form); without
+  // dialogs they show as a tool tip at the caret.
+  void SetDialogs(TDialogs* dialogs) { dialogs_ = dialogs; }
+  QtClipboard& Clipboard() { return clipboard_; }
 
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -62,6 +72,9 @@ class TEditorWidget : public QAbstractScrollArea, public EditorHost {
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  // Tab types into the editor while it wants tabs, instead of moving the focus.
+  bool focusNextPrevChild(bool next) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -73,6 +86,8 @@ class TEditorWidget : public QAbstractScrollArea, public EditorHost {
   void UpdateCaretArea();
 
   std::unique_ptr<TEditor> editor_;
+  QtClipboard clipboard_;
+  TDialogs* dialogs_ = nullptr;
   TGlyphCache glyphs_;
   QRegion dirty_;  // asked for but not painted yet; scrolls move it along
   bool setting_bars_ = false;
