@@ -1,17 +1,59 @@
+// The program's start: one instance per user, then the main window.
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <cstdio>
 
 #include "app/mx_form.h"
+#include "platform/qt/single_instance.h"
+#include "workspace/exact_file_name.h"
+
+namespace {
+
+// Opens files in the main window, in order: those of the command line and those a later start
+// hands over. A name that names no file is skipped; a file that cannot be read is reported.
+void OpenFiles(poro::Tmx_form& form, const QStringList& files) {
+  for (const QString& file : files) {
+    if (!QFileInfo::exists(file)) continue;
+    if (auto error = form.OpenFile(file))
+      QMessageBox::warning(&form, QStringLiteral("ぽろエディタ"), *error);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("PoroEditor"));
-  poro::Tmx_form form;
-  form.show();
-  const QStringList args = QApplication::arguments();
-  if (args.size() > 1) {
-    if (auto error = form.OpenFile(args.at(1)))
-      QMessageBox::warning(&form, QStringLiteral("ぽろエディタ"), *error);
+
+  // Every file argument, absolute and normalised as the user named it (links not resolved).
+  QStringList files;
+  for (int i = 1; i < argc; ++i) {
+    std::string name = poro::ExactFileName(argv[i]);
+    if (!name.empty()) files << QFile::decodeName(QByteArray::fromStdString(name));
   }
+
+  poro::TSingleInstance instance;
+  switch (instance.Start(files)) {
+    case poro::TSingleInstance::TRole::kHandedOver:
+      return 0;
+    case poro::TSingleInstance::TRole::kAlone:
+      // The user's request is never dropped: the files open in a window of this start.
+      std::fprintf(stderr, "ぽろエディタ: %s。このウィンドウで開きます。\n",
+                   instance.Problem().toLocal8Bit().constData());
+      break;
+    case poro::TSingleInstance::TRole::kFirst:
+      break;
+  }
+
+  poro::Tmx_form form;
+  QObject::connect(&instance, &poro::TSingleInstance::FilesHandedOver, &form,
+                   [&form](const QStringList& handed, const QString& token) {
+                     OpenFiles(form, handed);
+                     poro::RaiseWindow(&form, token);
+                   });
+  form.show();
+  OpenFiles(form, files);
   return QApplication::exec();
 }

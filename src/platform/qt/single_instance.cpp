@@ -1,0 +1,235 @@
+// The single-instance lock and the hand-over channel between a second start and the running
+// instance.
+#include "platform/qt/single_instance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "workspace/hand_over_message.h"
+
+namespace poro {
+namespace {
+
+// A runtime folder is used only when it is a real folder of ours that nobody else can enter.
+std::string CheckOwnFolder(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return path + ": " + std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return path + " はフォルダではありません";
+  if (st.st_uid != geteuid()) return path + " は別のユーザーのものです";
+  if ((st.st_mode & 077) != 0) return path + " は他のユーザーからも使えます";
+  return std::string();
+}
+
+// How long to wait between attempts while the running instance is still starting.
+constexpr int kRetryMs = 30;
+
+}  // namespace
+
+std::string SingleInstanceFolder(std::string& error) {
+  error.clear();
+  if (const char* rt = std::getenv("XDG_RUNTIME_DIR"); rt && rt[0] == '/') {
+    if (CheckOwnFolder(rt).empty()) return rt;
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = (tmp && tmp[0] == '/') ? tmp : "/tmp";
+  std::string folder = base + "/poro-editor-" + std::to_string(geteuid());
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    error = folder + ": " + std::strerror(errno);
+    return std::string();
+  }
+  error = CheckOwnFolder(folder);
+  return error.empty() ? folder : std::string();
+}
+
+TSingleInstance::TSingleInstance(QString name, QObject* parent)
+    : QObject(parent), name_(std::move(name)) {}
+
+TSingleInstance::~TSingleInstance() {
+  if (server_) server_->close();  // removes the socket file
+  if (lock_fd_ >= 0) close(lock_fd_);
+}
+
+bool TSingleInstance::TryLock() {
+  QByteArray path = (folder_ + QLatin1Char('/') + name_ + QStringLiteral(".lock")).toLocal8Bit();
+  // Close-on-exec: a program started from a macro must not keep the lock after we end.
+  int fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    problem_ = QString::fromLocal8Bit(path) + QStringLiteral(": ") +
+               QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  int r;
+  do {
+    r = flock(fd, LOCK_EX | LOCK_NB);
+  } while (r != 0 && errno == EINTR);
+  if (r != 0) {
+    close(fd);
+    return false;
+  }
+  lock_fd_ = fd;
+  return true;
+}
+
+bool TSingleInstance::Listen() {
+  // Holding the lock, any socket here was left by an instance that has ended.
+  QLocalServer::removeServer(socket_path_);
+  server_ = new QLocalServer(this);
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  connect(server_, &QLocalServer::newConnection, this, &TSingleInstance::OnNewConnection);
+  if (!server_->listen(socket_path_)) {
+    problem_ = server_->errorString();
+    delete server_;
+    server_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+TSingleInstance::TRole TSingleInstance::Start(const QStringList& files, int timeout_ms) {
+  std::string error;
+  std::string folder = SingleInstanceFolder(error);
+  if (folder.empty()) {
+    problem_ = QString::fromStdString(error);
+    return TRole::kAlone;
+  }
+  folder_ = QString::fromLocal8Bit(folder.c_str());
+  socket_path_ = folder_ + QLatin1Char('/') + name_ + QStringLiteral(".socket");
+  problem_.clear();
+  if (TryLock()) {
+    Listen();  // without a socket we still run; later starts then open windows of their own
+    return TRole::kFirst;
+  }
+  if (!problem_.isEmpty()) return TRole::kAlone;
+  return Send(files, timeout_ms);
+}
+
+TSingleInstance::TRole TSingleInstance::Send(const QStringList& files, int timeout_ms) {
+  THandOverMessage message;
+  for (const QString& f : files)
+    message.Files.push_back(QFile::encodeName(f).toStdString());
+  message.ActivationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN").toStdString();
+  std::string frame = EncodeHandOver(message);
+  if (frame.empty()) {
+    problem_ = QStringLiteral("ファイル名を起動中のぽろエディタに渡せません");
+    return TRole::kAlone;
+  }
+  QElapsedTimer clock;
+  clock.start();
+  auto remaining = [&] { return std::max<qint64>(0, timeout_ms - clock.elapsed()); };
+  while (true) {
+    // The lock may have been freed by an instance that ended meanwhile: then we are first.
+    if (TryLock()) {
+      Listen();
+      return TRole::kFirst;
+    }
+    QLocalSocket socket;
+    socket.connectToServer(socket_path_);
+    if (socket.waitForConnected(static_cast<int>(std::min<qint64>(remaining(), 1000)))) {
+      socket.write(frame.data(), static_cast<qint64>(frame.size()));
+      bool answered = true;
+      while (socket.bytesToWrite() > 0 && answered)
+        answered = socket.waitForBytesWritten(static_cast<int>(remaining()));
+      // Once the files are sent they are never sent again, so nothing is opened twice.
+      while (answered && socket.bytesAvailable() < 1)
+        answered = socket.waitForReadyRead(static_cast<int>(remaining()));
+      char reply = 0;
+      if (answered && socket.read(&reply, 1) == 1 && reply == kHandOverAck)
+        return TRole::kHandedOver;
+      problem_ = answered ? QStringLiteral("起動中のぽろエディタがファイルを受け取りませんでした")
+                          : QStringLiteral("起動中のぽろエディタが 5 秒以内に応答しませんでした");
+      return TRole::kAlone;
+    }
+    if (remaining() <= 0) {
+      problem_ = QStringLiteral("起動中のぽろエディタに接続できませんでした");
+      return TRole::kAlone;
+    }
+    QThread::msleep(kRetryMs);
+  }
+}
+
+void TSingleInstance::OnNewConnection() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+      buffer->append(socket->readAll());
+      THandOverMessage message;
+      std::size_t used = 0;
+      std::string error;
+      THandOverDecode r = DecodeHandOver(std::string_view(buffer->constData(), buffer->size()),
+                                         message, used, error);
+      if (r == THandOverDecode::kNeedMore) return;
+      buffer->clear();
+      socket->write(r == THandOverDecode::kOk ? &kHandOverAck : &kHandOverNak, 1);
+      socket->flush();
+      socket->disconnectFromServer();
+      if (r != THandOverDecode::kOk) return;
+      TPending pending;
+      for (const std::string& f : message.Files)
+        pending.Files.push_back(
+            QFile::decodeName(QByteArray(f.data(), static_cast<qsizetype>(f.size()))));
+      pending.Token = QString::fromStdString(message.ActivationToken);
+      queue_.push_back(std::move(pending));
+      Deliver();
+    });
+    // A peer that never completes its message is dropped.
+    QTimer::singleShot(10000, socket, [socket] { socket->abort(); });
+  }
+}
+
+void TSingleInstance::Deliver() {
+  if (delivering_) return;  // the outer call goes on with the queue in order
+  if (QApplication::activeModalWidget() != nullptr) {
+    if (!modal_timer_) {
+      modal_timer_ = new QTimer(this);
+      modal_timer_->setInterval(100);
+      connect(modal_timer_, &QTimer::timeout, this, &TSingleInstance::Deliver);
+    }
+    modal_timer_->start();
+    return;
+  }
+  if (modal_timer_) modal_timer_->stop();
+  delivering_ = true;
+  while (!queue_.empty()) {
+    // A handler may open a modal window (a message about a file); the rest waits for it.
+    if (QApplication::activeModalWidget() != nullptr) {
+      delivering_ = false;
+      Deliver();
+      return;
+    }
+    TPending next = std::move(queue_.front());
+    queue_.pop_front();
+    emit FilesHandedOver(next.Files, next.Token);
+  }
+  delivering_ = false;
+}
+
+void RaiseWindow(QWidget* window, const QString& activation_token) {
+  if (!window) return;
+  if (!activation_token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", activation_token.toUtf8());
+  if (window->isMinimized()) window->showNormal();
+  window->show();
+  window->raise();
+  window->activateWindow();
+  if (QWindow* handle = window->windowHandle()) handle->requestActivate();
+  // Where the window manager refuses to hand over the focus, the window asks for attention.
+  QApplication::alert(window);
+}
+
+}  // namespace poro
