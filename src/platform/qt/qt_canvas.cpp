@@ -215,9 +215,16 @@ void TQtCanvas::DrawRowText(const TRowText& row) {
                                });
   if (!same || row.Key < 0) cache_.Build(*e, row);
 
-  const bool clipped = painter_.hasClipping();
-  painter_.save();
-  painter_.setClipRect(clip, clipped ? Qt::IntersectClip : Qt::ReplaceClip);
+  // Clip only a row that reaches outside its rectangle (scrolled sideways, or cut by the
+  // repaint's own rectangle); saving and restoring the painter for every row costs.
+  const int text_right = row.X + static_cast<int>(row.Text.size()) * row.CellWidth;
+  const bool clip_needed = row.Clip.Left > row.X || row.Clip.Right < text_right ||
+                           row.Clip.Top > row.Y || row.Clip.Bottom < row.Y + row.Height;
+  if (clip_needed) {
+    const bool clipped = painter_.hasClipping();
+    painter_.save();
+    painter_.setClipRect(clip, clipped ? Qt::IntersectClip : Qt::ReplaceClip);
+  }
   const QPointF origin(row.X, row.Y);
   TCanvasColor pen = kCanvasTransparent;
   for (const TGlyphCache::Run& run : e->Runs) {
@@ -227,7 +234,8 @@ void TQtCanvas::DrawRowText(const TRowText& row) {
       pen = c;
     }
     painter_.drawGlyphRun(origin, run.Glyphs);
-    // A font without a bold face: strike the glyphs once more a pixel to the right.
+    // A font without a bold face that the font system does not embolden either: strike the
+    // glyphs once more a pixel to the right.
     if ((e->Spans[static_cast<std::size_t>(run.Span)].Style & kStyleBold) &&
         run.Glyphs.rawFont().weight() < QFont::DemiBold) {
       painter_.drawGlyphRun(origin + QPointF(1, 0), run.Glyphs);
@@ -239,7 +247,7 @@ void TQtCanvas::DrawRowText(const TRowText& row) {
     painter_.setPen(ToQColor(s.Color));
     painter_.drawText(origin + f.Pos, f.Text);
   }
-  painter_.restore();
+  if (clip_needed) painter_.restore();
 }
 
 void TQtCanvas::Line(int x1, int y1, int x2, int y2, TCanvasColor color) {
