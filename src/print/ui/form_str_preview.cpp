@@ -170,7 +170,7 @@ void TFormStrPreview::DrawPage() {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(w / c, h / f);
     painter.translate(d.OffsetLeft, d.OffsetTop);
-    TQtPrintCanvas canvas(painter, d.Resolution);
+    TQtPrintCanvas canvas(painter, d.Resolution, &glyphs_);
     recorded_.Replay(canvas);
   }
   image_->setPixmap(pixmap);

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "print/page_recorder.h"
+#include "print/ui/print_canvas_qt.h"
 
 class QLabel;
 class QPushButton;
@@ -47,6 +48,7 @@ class TFormStrPreview : public QDialog {
 
   TPreviewPages& pages_;
   TRecordedPage recorded_;
+  TPrintGlyphs glyphs_;  // kept from page to page
   int recorded_index_ = -1;
   int current_ = 0;
   Zoom zoom_ = Zoom::kActualSize;

@@ -54,13 +54,36 @@ TFixedPrintFontMetrics PrintFontMetrics(const TFontSpec& spec, int resolution) {
   return TFixedPrintFontMetrics(height, leading, cell, 2 * cell);
 }
 
-void TQtPrintCanvas::SetFont(const TFontSpec& font) {
-  if (has_font_ && font == spec_) return;
+void TPrintGlyphs::SetFont(const TFontSpec& font, int resolution) {
+  if (has_font_ && font == spec_ && resolution == resolution_) return;
   spec_ = font;
-  font_ = PrintQFont(font, resolution_);
+  resolution_ = resolution;
+  font_ = PrintQFont(font, resolution);
   raw_ = QRawFont::fromFont(font_);
   ascent_ = std::ceil(QFontMetricsF(font_).ascent());
+  glyphs_.assign(65536, Glyph{});
+  known_.assign(65536, false);
   has_font_ = true;
+}
+
+const TPrintGlyphs::Glyph& TPrintGlyphs::Of(char16_t ch) {
+  Glyph& g = glyphs_[ch];
+  if (!known_[ch]) {
+    known_[ch] = true;
+    const QChar c(ch);
+    int count = 1;
+    if (raw_.isValid() && raw_.glyphIndexesForChars(&c, 1, &g.index, &count) && g.index != 0) {
+      g.advance =
+          static_cast<float>(raw_.advancesForGlyphIndexes(QVector<quint32>{g.index})[0].x());
+    } else {
+      g.index = 0;
+    }
+  }
+  return g;
+}
+
+void TQtPrintCanvas::SetFont(const TFontSpec& font) {
+  glyphs_.SetFont(font, resolution_);
 }
 
 void TQtPrintCanvas::FillRect(const TCanvasRect& rect, TCanvasColor color) {
@@ -70,11 +93,18 @@ void TQtPrintCanvas::FillRect(const TCanvasRect& rect, TCanvasColor color) {
 
 void TQtPrintCanvas::DrawRowText(const TRowText& row) {
   if (row.Clip.Empty() || row.Text.empty()) return;
-  if (!has_font_) SetFont(TFontSpec{});
-  painter_.save();
-  painter_.setClipRect(QRect(row.Clip.Left, row.Clip.Top, row.Clip.Width(), row.Clip.Height()),
-                       painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  if (!glyphs_.HasFont()) SetFont(TFontSpec{});
   const std::string_view text = row.Text;
+  // Most rows lie inside their clip; a clip path costs time and bytes in a PDF.
+  const TCanvasRect extent{row.X, row.Y, row.X + static_cast<int>(text.size()) * row.CellWidth,
+                           row.Y + row.Height};
+  const bool clip = extent.Intersected(row.Clip) != extent;
+  if (clip) {
+    painter_.save();
+    painter_.setClipRect(QRect(row.Clip.Left, row.Clip.Top, row.Clip.Width(), row.Clip.Height()),
+                         painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  }
+  const double baseline = row.Y + glyphs_.Ascent();
   for (const TTextSpan& span : row.Spans) {
     const auto begin = static_cast<std::size_t>(std::max(0, span.Start));
     const auto end =
@@ -83,40 +113,38 @@ void TQtPrintCanvas::DrawRowText(const TRowText& row) {
       painter_.fillRect(
           QRect(row.X + span.Start * row.CellWidth, row.Y, span.Length * row.CellWidth, row.Height),
           ToQColor(span.BkColor));
-    QVector<quint32> glyphs;
-    QVector<QPointF> positions;
-    painter_.setPen(ToQColor(span.Color));
-    painter_.setFont(font_);
+    const QColor color = ToQColor(span.Color);
+    if (painter_.pen().color() != color) painter_.setPen(color);
+    indexes_.clear();
+    positions_.clear();
     for (std::size_t i = begin; i < end;) {
       const DecodedChar d = Cp932::DecodeOne(text.substr(i, end - i));
       const double x = row.X + static_cast<double>(i) * row.CellWidth;
       const double cells = d.bytes * static_cast<double>(row.CellWidth);
       i += static_cast<std::size_t>(d.bytes);
+      // Blanks and control characters draw nothing.
       if (d.code <= 0x20 || d.code == 0x7F || d.code == 0x3000 || d.code >= 0x10000) continue;
-      const QChar ch(static_cast<char16_t>(d.code));
-      quint32 glyph = 0;
-      int count = 1;
-      if (raw_.isValid()) raw_.glyphIndexesForChars(&ch, 1, &glyph, &count);
-      if (glyph == 0) {
+      const TPrintGlyphs::Glyph& g = glyphs_.Of(static_cast<char16_t>(d.code));
+      if (g.index == 0) {
         // Not in the font: the painter finds one that has it.
-        painter_.drawText(QPointF(x, row.Y + ascent_), QString(ch));
+        painter_.setFont(glyphs_.Font());
+        painter_.drawText(QPointF(x, baseline), QString(QChar(static_cast<char16_t>(d.code))));
         continue;
       }
-      const double advance = raw_.advancesForGlyphIndexes(QVector<quint32>{glyph})[0].x();
-      glyphs.push_back(glyph);
-      positions.push_back(QPointF(x + std::max(0.0, (cells - advance) / 2), row.Y + ascent_));
+      indexes_.push_back(g.index);
+      positions_.push_back(QPointF(x + std::max(0.0, (cells - g.advance) / 2), baseline));
     }
-    if (!glyphs.isEmpty()) {
+    if (!indexes_.isEmpty()) {
       QGlyphRun run;
-      run.setRawFont(raw_);
-      run.setGlyphIndexes(glyphs);
-      run.setPositions(positions);
-      run.setUnderline(spec_.Style & kStyleUnderline);
-      run.setStrikeOut(spec_.Style & kStyleStrikeOut);
+      run.setRawFont(glyphs_.Raw());
+      run.setGlyphIndexes(indexes_);
+      run.setPositions(positions_);
+      run.setUnderline(glyphs_.Font().underline());
+      run.setStrikeOut(glyphs_.Font().strikeOut());
       painter_.drawGlyphRun(QPointF(0, 0), run);
     }
   }
-  painter_.restore();
+  if (clip) painter_.restore();
 }
 
 void TQtPrintCanvas::Line(int x1, int y1, int x2, int y2, TCanvasColor color) {

@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QRawFont>
+#include <QVector>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "print/print_layout.h"
@@ -19,9 +21,39 @@ QFont PrintQFont(const TFontSpec& spec, int resolution);
 // for half a full-width character, so text drawn cell by cell never overlaps.
 TFixedPrintFontMetrics PrintFontMetrics(const TFontSpec& spec, int resolution);
 
+// The glyphs of one print font: the glyph and advance of every character, looked up once, so
+// pages after the first cost only their drawing. Kept by whoever draws many pages.
+class TPrintGlyphs {
+ public:
+  // Makes the table ready for font at resolution (a no-op when it already is).
+  void SetFont(const TFontSpec& font, int resolution);
+  bool HasFont() const { return has_font_; }
+  const QFont& Font() const { return font_; }
+  const QRawFont& Raw() const { return raw_; }
+  double Ascent() const { return ascent_; }
+  struct Glyph {
+    quint32 index = 0;  // 0: not in the font
+    float advance = 0;
+  };
+  // The glyph of a character (UTF-16 code unit).
+  const Glyph& Of(char16_t ch);
+
+ private:
+  TFontSpec spec_;
+  int resolution_ = 0;
+  bool has_font_ = false;
+  QFont font_;
+  QRawFont raw_;
+  double ascent_ = 0;
+  std::vector<Glyph> glyphs_;
+  std::vector<bool> known_;
+};
+
 class TQtPrintCanvas : public Canvas {
  public:
-  TQtPrintCanvas(QPainter& painter, int resolution) : painter_(painter), resolution_(resolution) {}
+  // glyphs: a table kept across pages; null to use one of the canvas's own.
+  TQtPrintCanvas(QPainter& painter, int resolution, TPrintGlyphs* glyphs = nullptr)
+      : painter_(painter), resolution_(resolution), glyphs_(glyphs ? *glyphs : own_) {}
 
   void SetFont(const TFontSpec& font) override;
   void FillRect(const TCanvasRect& rect, TCanvasColor color) override;
@@ -32,11 +64,10 @@ class TQtPrintCanvas : public Canvas {
  private:
   QPainter& painter_;
   int resolution_;
-  TFontSpec spec_;
-  bool has_font_ = false;
-  QFont font_;
-  QRawFont raw_;
-  double ascent_ = 0;
+  TPrintGlyphs own_;
+  TPrintGlyphs& glyphs_;
+  QVector<quint32> indexes_;
+  QVector<QPointF> positions_;
 };
 
 }  // namespace poro
