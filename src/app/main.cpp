@@ -6,7 +6,12 @@
 #include <cstdio>
 
 #include "app/mx_form.h"
+#include "editor/ui/editor_widget.h"
 #include "platform/qt/single_instance.h"
+#include "settings/main_reg_items.h"
+#include "settings/reg_manager.h"
+#include "settings/settings_location.h"
+#include "settings/ui/apply_settings.h"
 #include "workspace/exact_file_name.h"
 
 namespace {
@@ -48,6 +53,15 @@ int main(int argc, char** argv) {
   }
 
   poro::Tmx_form form;
+  // The stored settings on the editor and the window's size and position.
+  poro::TRegManager store;
+  store.SetIniFileName(poro::SettingsFilePath(
+      QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(), poro::kMainIniName));
+  poro::AddMainRegItems(store.RegItems());
+  const poro::TSettingsInEffect settings = poro::ReadSettingsInEffect(store);
+  poro::ApplySettingsToEditor(form.mx_Editor()->Editor(), settings, false);
+  form.resize(settings.Width, settings.Height);
+  form.move(settings.Left, settings.Top);
   QObject::connect(&instance, &poro::TSingleInstance::FilesHandedOver, &form,
                    [&form](const QStringList& handed, const QString& token) {
                      OpenFiles(form, handed);
