@@ -1,8 +1,6 @@
 // The program's start: one instance per user, then the main window.
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
-#include <QMessageBox>
 #include <cstdio>
 
 #include "app/mx_form.h"
@@ -13,20 +11,6 @@
 #include "settings/settings_location.h"
 #include "settings/ui/apply_settings.h"
 #include "workspace/exact_file_name.h"
-
-namespace {
-
-// Opens files in the main window, in order: those of the command line and those a later start
-// hands over. A name that names no file is skipped; a file that cannot be read is reported.
-void OpenFiles(poro::Tmx_form& form, const QStringList& files) {
-  for (const QString& file : files) {
-    if (!QFileInfo::exists(file)) continue;
-    if (auto error = form.OpenFile(file))
-      QMessageBox::warning(&form, QStringLiteral("ぽろエディタ"), *error);
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -64,10 +48,10 @@ int main(int argc, char** argv) {
   form.move(settings.Left, settings.Top);
   QObject::connect(&instance, &poro::TSingleInstance::FilesHandedOver, &form,
                    [&form](const QStringList& handed, const QString& token) {
-                     OpenFiles(form, handed);
+                     form.HandOver(handed);
                      poro::RaiseWindow(&form, token);
                    });
   form.show();
-  OpenFiles(form, files);
+  form.OpenCommandLine(files);
   return QApplication::exec();
 }

@@ -1,56 +1,586 @@
+// The main window: tabs, status bar, title, window keys, editor events, marks and drops.
 #include "app/mx_form.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
 
+#include "editor/editor.h"
+#include "editor/editor_prop.h"
 #include "editor/ui/editor_widget.h"
-#include "fountain/editor_fountain.h"
-#include "platform/cp932_codec.h"
-#include "platform/file_io.h"
+#include "fountain/main_window_defaults.h"
+#include "workspace/links.h"
+#include "workspace/special_marks.h"
+#include "workspace/workspace_texts.h"
 
 namespace poro {
+namespace {
 
-Tmx_form::Tmx_form(QWidget* parent)
-    : QMainWindow(parent), page_control_(new QTabWidget(this)), editor_(nullptr) {
+QString U(std::string_view s) {
+  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// What the workspace needs of a page's editor, on the editor widget. The widget belongs to its
+// tab; this object never outlives the page and never deletes the widget.
+class TEditorPage : public TPageEditor {
+ public:
+  explicit TEditorPage(TEditorWidget* widget) : widget_(widget) {}
+  TEditorWidget* Widget() const { return widget_; }
+  TEditor& E() const { return widget_->Editor(); }
+
+  TEditorScreenStrings& Document() override { return E().List(); }
+  TEditorStrings& Lines() override { return E().Lines(); }
+  bool Modified() const override { return E().Modified; }
+  void SetModified(bool value) override { E().Modified = value; }
+  void SetFileName(const std::string& name) override { E().FileName = name; }
+  void SetNewSts(bool value) override { E().NewSts = value; }
+  std::int64_t Row() const override { return E().Row(); }
+  std::int64_t Col() const override { return E().Col(); }
+  std::int64_t TopRow() const override { return E().TopRow(); }
+  void SetRow(std::int64_t row) override { E().SetRow(row); }
+  void SetCol(std::int64_t col) override { E().SetCol(col); }
+  void SetTopRow(std::int64_t row) override { E().SetTopRow(row); }
+  TLineLayout Layout() const override {
+    return {E().Caret().TabSpaceCount(), E().WordWrap(), E().WrapOption().WrapByte()};
+  }
+  void SetWordWrap(bool value) override { E().SetWordWrap(value); }
+  void SetReadOnly(bool value) override { E().SetReadOnly(value); }
+  void SetFocus() override { widget_->setFocus(); }
+
+ private:
+  TEditorWidget* widget_;
+};
+
+TEditorWidget* WidgetOf(TPageEditor& editor) {
+  return static_cast<TEditorPage&>(editor).Widget();
+}
+
+// Colours of the settings as RGB for a canvas: system colours through the palette.
+TCanvasColor CanvasColorOf(TColor color, TCanvasColor fallback) {
+  if (color == clNone) return fallback;
+  if ((static_cast<std::uint32_t>(color) & 0xFF000000u) != 0) {
+    const QPalette pal = QGuiApplication::palette();
+    QColor c;
+    switch (color & 0xFF) {
+      case 5:
+        c = pal.color(QPalette::Base);
+        break;
+      case 8:
+        c = pal.color(QPalette::Text);
+        break;
+      case 13:
+        c = pal.color(QPalette::Highlight);
+        break;
+      case 14:
+        c = pal.color(QPalette::HighlightedText);
+        break;
+      default:
+        return fallback;
+    }
+    return static_cast<TCanvasColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
+  }
+  return static_cast<TCanvasColor>(color) & 0xFFFFFFu;
+}
+
+constexpr TCanvasColor kMarkGray = 0x808080;
+
+}  // namespace
+
+Tmx_form::Tmx_form(QWidget* parent, TDialogs* dialogs)
+    : QMainWindow(parent), qt_dialogs_(this), page_control_(new QTabWidget(this)) {
   setObjectName(QStringLiteral("mx_form"));
-  setWindowTitle(QStringLiteral("ぽろエディタ - 無題(1)"));
   page_control_->setObjectName(QStringLiteral("mx_PageControl"));
   page_control_->setDocumentMode(true);
+  page_control_->setMovable(true);
+  page_control_->setUsesScrollButtons(true);
+  page_control_->tabBar()->setObjectName(QStringLiteral("mx_TabBar"));
   setCentralWidget(page_control_);
+  setAcceptDrops(true);
 
-  editor_ = new TEditorWidget(page_control_);
-  editor_->setObjectName(QStringLiteral("mx_Editor"));
-  TEditor& e = editor_->Editor();
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("mx_StsBar"));
+  bar->setSizeGripEnabled(true);
+  static constexpr std::array<int, 8> kWidths = {50, 33, 35, 60, 50, 80, 100, 50};
+  for (std::size_t i = 0; i < panels_.size(); ++i) {
+    auto* label = new QLabel(bar);
+    label->setObjectName(QStringLiteral("mx_StsPanel%1").arg(i));
+    // At least the width of the panel; a larger font widens it rather than cutting the text.
+    label->setMinimumWidth(kWidths[i]);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setFrameShadow(QFrame::Sunken);
+    bar->addWidget(label, i == 6 ? 1 : 0);
+    panels_[i] = label;
+  }
+  panels_[1]->setText(U(texts::kInsert));
+
+  connect(page_control_, &QTabWidget::currentChanged, this, [this](int index) {
+    if (!syncing_ && index >= 0 && index != ws_->ActiveIndex()) ws_->SetActivePage(index);
+  });
+  connect(page_control_->tabBar(), &QTabBar::tabMoved, this, [this](int from, int to) {
+    if (!syncing_) ws_->NotePageMoved(from, to);
+  });
+
+  ws_ =
+      std::make_unique<TWorkspace>(*this, dialogs ? *dialogs : static_cast<TDialogs&>(qt_dialogs_));
+  CreateActions();
+  // The first page, "無題(1)"; the next new document is number 2.
+  ws_->al_NewExecute();
+  resize(800, 600);
+}
+
+Tmx_form::~Tmx_form() {
+  // The pages go before the window's children, so no editor event reaches a half-gone window.
+  ws_.reset();
+}
+
+void Tmx_form::CreateActions() {
+  struct Shortcut {
+    QKeySequence keys;
+    void (Tmx_form::*command)();
+  };
+  const Shortcut shortcuts[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_N), &Tmx_form::al_NewExecute},
+      {QKeySequence(Qt::CTRL | Qt::Key_O), &Tmx_form::al_OpenExecute},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), &Tmx_form::al_SaveRExecute},
+      {QKeySequence(Qt::CTRL | Qt::Key_D), &Tmx_form::al_SaveALLExecute},
+      {QKeySequence(Qt::CTRL | Qt::Key_Delete), &Tmx_form::al_TabCloseExecute},
+      {QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Backspace), &Tmx_form::al_TabAllCloseExecute},
+  };
+  for (const Shortcut& s : shortcuts) {
+    auto* action = new QAction(this);
+    action->setShortcut(s.keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    const auto command = s.command;
+    connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
+    addAction(action);
+  }
+}
+
+// ---- pages ----
+
+TEditorWidget* Tmx_form::EditorWidgetOf(int page) const {
+  if (page < 0 || page >= ws_->PageCount()) return nullptr;
+  return WidgetOf(ws_->Page(page).Editor());
+}
+
+TEditorWidget* Tmx_form::ActiveEditorWidget() const {
+  return EditorWidgetOf(ws_->ActiveIndex());
+}
+
+TEditor* Tmx_form::ActiveEditor() const {
+  TEditorWidget* w = ActiveEditorWidget();
+  return w ? &w->Editor() : nullptr;
+}
+
+TEditorWidget* Tmx_form::WidgetOfEditor(const TEditor* editor) const {
+  for (int i = 0; i < ws_->PageCount(); ++i) {
+    TPage& page = ws_->Page(i);
+    if (TEditorWidget* w = WidgetOf(page.Editor()); &w->Editor() == editor) return w;
+    if (page.SplitEditor())
+      if (TEditorWidget* w = WidgetOf(*page.SplitEditor()); &w->Editor() == editor) return w;
+  }
+  return nullptr;
+}
+
+void Tmx_form::ApplyDefaults(TEditor& e) {
   SetMainWindowDefaults(e.View().Fountain());
   e.Caret().SetTabSpaceCount(2);
   e.Marks().EofMark().SetVisible(true);
   e.Marks().RetMark().SetVisible(true);
   e.Marks().WrapMark().SetVisible(true);
   e.SetScrollBars(ssBoth);
-  e.FileName = "無題(1)";
-  e.NewSts = true;
-  page_control_->addTab(editor_, QStringLiteral("無題(1)"));
-  resize(800, 600);
-  editor_->setFocus();
 }
 
-std::optional<QString> Tmx_form::OpenFile(const QString& path) {
-  TEditor& e = editor_->Editor();
-  const QString name = QFileInfo(path).fileName();
-  try {
-    e.Lines().LoadFromFile(path.toStdString());
-  } catch (const std::exception& error) {
-    e.Lines().Clear();
-    e.Modified = false;
-    return QStringLiteral("%1 を開けません。\n%2").arg(path, QString::fromLocal8Bit(error.what()));
+std::unique_ptr<TPageEditor> Tmx_form::CreatePageEditor(TPageEditor* settings_from) {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* widget = new TEditorWidget(page);
+  widget->setObjectName(QStringLiteral("mx_Editor"));
+  layout->addWidget(widget);
+  TEditor& e = widget->Editor();
+  if (settings_from) {
+    // A new page looks and behaves like the page that was active, toggles included.
+    if (!mx_EditorProp) mx_EditorProp = MakeComponent<TEditorProp>();
+    mx_EditorProp->Assign(WidgetOf(*settings_from)->Editor());
+    mx_EditorProp->AssignTo(e);
+  } else {
+    ApplyDefaults(e);
   }
-  e.FileName = QFileInfo(path).absoluteFilePath().toStdString();
-  e.NewSts = false;
-  e.Modified = false;
-  e.SetRowCol(0, 0);
-  page_control_->setTabText(0, name);
-  setWindowTitle(QStringLiteral("ぽろエディタ - %1").arg(name));
-  return std::nullopt;
+  HookEditor(widget);
+  return std::make_unique<TEditorPage>(widget);
+}
+
+void Tmx_form::HookEditor(TEditorWidget* widget) {
+  TEditor& e = widget->Editor();
+  e.OnCaretMoved = [this](TEditor& sender) { EditorCaretMoved(sender); };
+  e.OnChange = [this](TEditor& sender) { EditorChange(sender); };
+  e.OnDrawLine = [this](TEditor& sender, Canvas& canvas, std::string_view, int, int y,
+                        std::int64_t index, const TCanvasRect& rect,
+                        int selected) { EditorDrawLine(sender, canvas, index, y, rect, selected); };
+  widget->installEventFilter(this);
+  widget->viewport()->installEventFilter(this);
+  widget->viewport()->setMouseTracking(true);
+}
+
+void Tmx_form::PageAdded(TPage& page, int index) {
+  QWidget* tab = WidgetOf(page.Editor())->parentWidget();
+  syncing_ = true;
+  page_control_->insertTab(index, tab, QIcon::fromTheme(QStringLiteral("text-x-generic")),
+                           U(page.Caption()));
+  syncing_ = false;
+  page.HostData = tab;
+}
+
+void Tmx_form::PageRemoving(TPage& page, int index) {
+  auto* tab = static_cast<QWidget*>(page.HostData);
+  syncing_ = true;
+  page_control_->removeTab(index);
+  syncing_ = false;
+  if (tab) {
+    // The page may be going from inside one of its own editor's events: it is hidden now and
+    // deleted once control is back in the event loop.
+    tab->hide();
+    tab->setParent(nullptr);
+    for (QObject* child : tab->findChildren<TEditorWidget*>()) {
+      auto* w = static_cast<TEditorWidget*>(child);
+      w->removeEventFilter(this);
+      w->viewport()->removeEventFilter(this);
+      w->Editor().OnCaretMoved = nullptr;
+      w->Editor().OnChange = nullptr;
+      w->Editor().OnDrawLine = nullptr;
+    }
+    tab->deleteLater();
+  }
+}
+
+void Tmx_form::PageMoved(int from, int to) {
+  syncing_ = true;
+  page_control_->tabBar()->moveTab(from, to);
+  syncing_ = false;
+}
+
+void Tmx_form::ActivePageChanged(int index) {
+  if (page_control_->currentIndex() == index) return;
+  syncing_ = true;
+  page_control_->setCurrentIndex(index);
+  syncing_ = false;
+}
+
+void Tmx_form::CaptionChanged(TPage& page, int index) {
+  page_control_->setTabText(index, U(page.Caption()));
+  page_control_->setTabToolTip(index,
+                               QFile::decodeName(QByteArray::fromStdString(page.FileName())));
+}
+
+void Tmx_form::SetTitle(const std::string& title) {
+  setWindowTitle(U(title));
+}
+
+void Tmx_form::SetPanel(int panel, const std::string& text) {
+  if (panel >= 0 && panel < static_cast<int>(panels_.size()))
+    panels_[static_cast<std::size_t>(panel)]->setText(U(text));
+}
+
+void Tmx_form::BusyCursor(bool busy) {
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void Tmx_form::ProcessPendingEvents() {
+  // Paints and timers only: no user input is taken in the middle of a command.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Tmx_form::RestoreIfMinimised() {
+  if (isMinimized()) showNormal();
+}
+
+void Tmx_form::OpenCommandLine(const QStringList& files) {
+  bool opened = false;
+  for (const QString& file : files) {
+    const QFileInfo info(file);
+    if (!info.exists() || info.isDir()) continue;
+    ws_->OpenDocument(QFile::encodeName(info.absoluteFilePath()).toStdString());
+    opened = true;
+  }
+  // The first file's page (page 0) is the one in front at the end.
+  if (opened) ws_->SetActivePage(0);
+}
+
+void Tmx_form::HandOver(const QStringList& files) {
+  for (const QString& file : files) {
+    const QFileInfo info(file);
+    if (!info.exists() || info.isDir()) continue;
+    ws_->HandOverDocument(QFile::encodeName(info.absoluteFilePath()).toStdString());
+  }
+}
+
+// ---- keys and mouse ----
+
+bool Tmx_form::FormKeyDown(QKeyEvent* event) {
+  const int key = event->key();
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  TPage* page = ws_->ActivePage();
+  TEditor* editor = ActiveEditor();
+  if (key == Qt::Key_Insert && !(mods & (Qt::ControlModifier | Qt::ShiftModifier))) {
+    if (editor) {
+      const bool over = !editor->OverWrite();
+      editor->SetOverWrite(over);
+      panels_[1]->setText(U(over ? texts::kOverwrite : texts::kInsert));
+    }
+    return true;
+  }
+  if ((mods & Qt::ControlModifier) && key == Qt::Key_PageUp) {
+    ws_->NextPage();
+    return true;
+  }
+  if ((mods & Qt::ControlModifier) && key == Qt::Key_PageDown) {
+    ws_->PrevPage();
+    return true;
+  }
+  if (page && page->IsGrep()) {
+    // Nothing is typed into the grep results; moving around them still works.
+    if (key == Qt::Key_F10) return true;
+    if (!event->text().isEmpty() && !(mods & Qt::ControlModifier)) return true;
+  }
+  ws_->CheckFileUpdate();
+  return false;
+}
+
+bool Tmx_form::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<TEditorWidget*>(watched);
+  if (!widget && watched->parent()) widget = qobject_cast<TEditorWidget*>(watched->parent());
+  if (!widget) return QMainWindow::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      if (watched == widget) return FormKeyDown(static_cast<QKeyEvent*>(event));
+      break;
+    case QEvent::MouseButtonPress:
+      if (watched != widget) ws_->CheckFileUpdate();
+      break;
+    case QEvent::MouseButtonDblClick:
+      if (watched != widget && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // The editor places the caret first; the link is the token under it.
+        QMainWindow::eventFilter(watched, event);
+        if (EditorDblClick(widget)) return true;
+      }
+      break;
+    case QEvent::MouseMove:
+      if (watched != widget)
+        EditorMouseMove(widget, static_cast<QMouseEvent*>(event)->position().toPoint());
+      break;
+    case QEvent::Leave:
+      if (watched != widget) QToolTip::hideText();
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void Tmx_form::mousePressEvent(QMouseEvent* event) {
+  ws_->CheckFileUpdate();
+  QMainWindow::mousePressEvent(event);
+}
+
+void Tmx_form::closeEvent(QCloseEvent* event) {
+  if (!ws_->CloseQuery()) {
+    event->ignore();
+    return;
+  }
+  if (ConfirmExit &&
+      !qt_dialogs_.AskYesNo(std::string(texts::kConfirmExit), TMessageKind::Information)) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+// ---- drops ----
+
+namespace {
+
+bool CarriesFilesOrText(const QMimeData* data) {
+  return data && (data->hasUrls() || data->hasText());
+}
+
+}  // namespace
+
+void Tmx_form::dragEnterEvent(QDragEnterEvent* event) {
+  if (CarriesFilesOrText(event->mimeData())) event->acceptProposedAction();
+}
+
+void Tmx_form::dragMoveEvent(QDragMoveEvent* event) {
+  if (!CarriesFilesOrText(event->mimeData())) return;
+  event->acceptProposedAction();
+  // Dragging over a tab brings its page forward, so the drop can land in it.
+  QTabBar* bar = page_control_->tabBar();
+  const QPoint at = bar->mapFrom(this, event->position().toPoint());
+  const int index = bar->tabAt(at);
+  if (index >= 0 && index != ws_->ActiveIndex()) ws_->SetActivePage(index);
+}
+
+void Tmx_form::dropEvent(QDropEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (!data || !data->hasUrls()) return;  // dropped text opens nothing
+  std::vector<std::string> names;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) names.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  if (names.empty()) return;
+  event->acceptProposedAction();
+  ws_->OpenDroppedFiles(names);
+}
+
+// ---- editor events ----
+
+void Tmx_form::EditorCaretMoved(TEditor& sender) {
+  TEditorWidget* w = WidgetOfEditor(&sender);
+  TPage* page = ws_->ActivePage();
+  if (!w || !page) return;
+  // The split view's caret while it has the focus, else the primary editor's.
+  TEditor* shown = &WidgetOf(page->Editor())->Editor();
+  if (page->SplitEditor()) {
+    TEditorWidget* split = WidgetOf(*page->SplitEditor());
+    if (split->hasFocus()) shown = &split->Editor();
+  }
+  panels_[0]->setText(QStringLiteral("%1:%2").arg(shown->Col()).arg(shown->Row() + 1));
+}
+
+void Tmx_form::EditorChange(TEditor& sender) {
+  TPage* page = ws_->ActivePage();
+  if (!page) return;
+  if (&WidgetOf(page->Editor())->Editor() != &sender &&
+      !(page->SplitEditor() && &WidgetOf(*page->SplitEditor())->Editor() == &sender))
+    return;
+  page->Editor().SetModified(true);
+  panels_[4]->setText(U(texts::kModified));
+}
+
+void Tmx_form::EditorDrawLine(TEditor& sender, Canvas& canvas, std::int64_t row, int y,
+                              const TCanvasRect& rect, int selected) {
+  if (!ShowSpecialChars || row < 0 || row >= sender.RowCount()) return;
+  const std::string_view text = sender.GetRowView(row);
+  if (text.find('\t') == std::string_view::npos && text.find("\x81\x40") == std::string_view::npos)
+    return;
+  const int w = sender.CharWidth();
+  TSpecialMarkGeometry g;
+  g.CharWidth = w;
+  g.TabSpaceCount = sender.Caret().TabSpaceCount();
+  g.X0 = sender.TextLeft() - static_cast<int>(sender.ScrollPixels());
+  g.Left = rect.Left;
+  g.Right = rect.Right;
+  TRowAttributeData state;
+  sender.List().GetRowAttributeData(row, state);
+  auto parser = sender.ActiveFountain().CreateParser();
+  const std::vector<TSpecialMark> marks = SpecialMarks(*parser, text, state, g);
+  if (marks.empty()) return;
+  TEditorColors& colors = sender.View().Colors();
+  const TCanvasColor select = CanvasColorOf(colors.Select().Color(), kMarkGray);
+  const TCanvasColor hit = CanvasColorOf(colors.Hit().Color(), kMarkGray);
+  for (const TSpecialMark& m : marks) {
+    if (m.Tab) {
+      // A ">" chevron, thicker for wide fonts.
+      if (m.X < rect.Left) continue;
+      const int a = m.X + 2;
+      const int yc = y + (sender.RowHeight() - sender.Margin().Line()) / 2;
+      const bool wide = w > 13;
+      const int half = wide ? 5 : 1, length = wide ? 5 : 3, pen = wide ? 2 : 1;
+      const TCanvasColor c = selected == 0 ? kMarkGray : select;
+      for (int d = 0; d < pen; ++d) {
+        canvas.Line(a + d, yc - half, a + length + d, yc, c);
+        canvas.Line(a + d, yc + half, a + length + d, yc, c);
+      }
+    } else {
+      // An open square over the two cells.
+      const int a = m.X + 2, b = y + 2;
+      const int s = 2 * (w - sender.Margin().Character()) - 4;
+      if (a + s < rect.Left || s <= 0) continue;
+      const TCanvasColor c = selected == 0 ? kMarkGray : selected == 2 ? select : hit;
+      const int left = std::max(rect.Left, a);
+      canvas.Line(left, b + s, a + s, b + s, c);
+      canvas.Line(a + s, b + s, a + s, b, c);
+      canvas.Line(a + s, b, std::max(rect.Left - 1, a), b, c);
+      if (a >= rect.Left) canvas.Line(a, b, a, b + s, c);
+    }
+  }
+}
+
+std::uint8_t Tmx_form::TokenAt(TEditorWidget* widget, std::int64_t row, std::int64_t col,
+                               std::string* text) const {
+  TEditor& e = widget->Editor();
+  if (row < 0 || row >= e.RowCount()) return toEof;
+  const std::string_view row_text = e.GetRowView(row);
+  // The byte under the display column: every cell is a byte except the fill after a tab.
+  const std::string map = e.GetCellMap(row_text);
+  std::int64_t byte = 0;
+  for (std::int64_t c = 0; c < col && c < static_cast<std::int64_t>(map.size()); ++c)
+    if (map[static_cast<std::size_t>(c)] != kCellTabFill) ++byte;
+  if (byte >= static_cast<std::int64_t>(row_text.size())) return toEof;
+  TRowAttributeData state;
+  e.List().GetRowAttributeData(row, state);
+  auto parser = e.ActiveFountain().CreateParser();
+  parser->NewData(row_text, state);
+  for (std::uint8_t kind = parser->Next(); kind != toEof; kind = parser->Next()) {
+    if (parser->SourcePos() <= byte && byte < parser->SourcePos() + parser->TokenLength()) {
+      if (text) *text = std::string(parser->TokenString());
+      return kind;
+    }
+    if (parser->SourcePos() > byte) break;
+  }
+  return toEof;
+}
+
+bool Tmx_form::EditorDblClick(TEditorWidget* widget) {
+  TEditor& e = widget->Editor();
+  std::string token;
+  const std::uint8_t kind = TokenAt(widget, e.Row(), e.Col(), &token);
+  if (kind != toUrl && kind != toMail) return false;
+  QToolTip::hideText();
+  const std::optional<std::string> url = LinkTarget(token, kind == toMail);
+  if (!url) return true;
+  QDesktopServices::openUrl(
+      QUrl(QString::fromLatin1(url->data(), qsizetype(url->size())), QUrl::StrictMode));
+  return true;
+}
+
+void Tmx_form::EditorMouseMove(TEditorWidget* widget, const QPoint& pos) {
+  TEditor& e = widget->Editor();
+  std::int64_t row = 0, col = 0;
+  e.RowColFromPixel(pos.x(), pos.y(), false, row, col);
+  const std::uint8_t kind = TokenAt(widget, row, col, nullptr);
+  if (kind == toUrl || kind == toMail) {
+    widget->viewport()->setCursor(Qt::ArrowCursor);
+    link_cursor_ = true;
+    QToolTip::showText(widget->viewport()->mapToGlobal(pos) + QPoint(0, 20),
+                       kind == toUrl ? QStringLiteral("ダブルクリックでブラウザを起動します...")
+                                     : QStringLiteral("ダブルクリックでメーラーを起動します..."),
+                       widget->viewport());
+  } else {
+    QToolTip::hideText();
+    if (link_cursor_) {
+      widget->viewport()->setCursor(Qt::IBeamCursor);
+      link_cursor_ = false;
+    }
+  }
 }
 
 }  // namespace poro

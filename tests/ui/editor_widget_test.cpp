@@ -142,27 +142,5 @@ TEST(EditorWidget, PaintsColouredTokensInTheirCells) {
   EXPECT_EQ(CountColor(img, cells(1, 0, 15), QColor(0, 128, 128)), 0);
 }
 
-TEST(MainWindowStub, OpensAFileOrShowsAnEmptyEditor) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("a.txt"));
-  {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("line one\r\n\x93\xFA\x96\x7B\r\n");
-  }
-  Tmx_form form;
-  EXPECT_FALSE(form.OpenFile(path).has_value());
-  TEditor& e = form.mx_Editor()->Editor();
-  EXPECT_EQ(e.RowCount(), 2);
-  EXPECT_EQ(e.GetRowText(1), "\x93\xFA\x96\x7B");
-  EXPECT_EQ(form.windowTitle(), QStringLiteral("ぽろエディタ - a.txt"));
-
-  Tmx_form other;
-  const auto error = other.OpenFile(dir.filePath(QStringLiteral("missing.txt")));
-  ASSERT_TRUE(error.has_value());
-  EXPECT_TRUE(error->contains(QStringLiteral("missing.txt")));
-  EXPECT_EQ(other.mx_Editor()->Editor().RowCount(), 0);
-}
-
 }  // namespace
 }  // namespace poro

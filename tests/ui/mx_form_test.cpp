@@ -1,3 +1,4 @@
+// The main window as the program starts it: one untitled editor page.
 #include "app/mx_form.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ TEST(MainWindow, OpensWithUntitledTitleAndOneEditorPage) {
   ASSERT_NE(form.mx_PageControl(), nullptr);
   EXPECT_EQ(form.mx_PageControl()->count(), 1);
   ASSERT_NE(form.mx_Editor(), nullptr);
-  EXPECT_EQ(form.mx_PageControl()->widget(0), static_cast<QWidget*>(form.mx_Editor()));
+  EXPECT_EQ(form.mx_PageControl()->widget(0), form.mx_Editor()->parentWidget());
   EXPECT_TRUE(form.isVisible());
 }
 
