@@ -1,5 +1,5 @@
-// End to end under a real X server: the built program opens a Shift-JIS file, Ctrl+S through
-// xdotool saves it, and the bytes on disk are exactly the ones it had.
+// End to end under a real X server: the built program opens a Shift-JIS file, text is typed
+// through xdotool, Ctrl+S saves, and the bytes on disk are exactly the old ones plus the typing.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -31,7 +31,7 @@ QByteArray ReadAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-TEST(EndToEnd, SaveKeepsEveryByte) {
+TEST(EndToEnd, TypeAndSaveKeepsEveryByte) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("x11-edit.txt"));
@@ -59,6 +59,8 @@ TEST(EndToEnd, SaveKeepsEveryByte) {
   XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
   QThread::msleep(300);
   const ino_t old_inode = InodeOf(path);
+  XDoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+           QStringLiteral("xyz")});
   XDoTool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
 
   // A save replaces the file by a new one renamed over it.
@@ -68,7 +70,7 @@ TEST(EndToEnd, SaveKeepsEveryByte) {
   app.terminate();
   app.waitForFinished(5000);
   EXPECT_TRUE(saved) << "Ctrl+S did not save";
-  EXPECT_EQ(ReadAll(path).toHex(' ').toStdString(), before.toHex(' ').toStdString());
+  EXPECT_EQ(ReadAll(path).toHex(' ').toStdString(), ("xyz" + before).toHex(' ').toStdString());
 }
 
 }  // namespace
