@@ -4,7 +4,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: run test bench setup build-debug build-release build-bench clean format
+.PHONY: run test bench fuzz setup build-debug build-release build-bench build-fuzz clean format
 
 setup:
 	@scripts/setup.sh
@@ -30,6 +30,15 @@ build-bench:
 
 bench: build-bench
 	bench/run.sh build/bench
+
+# Fuzzing (not part of test): make fuzz [T=NAME] [S=SECONDS], NAME from fuzz/NAME_fuzz.cpp.
+build-fuzz:
+	@scripts/setup.sh --fuzz
+	@cmake -S fuzz -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) $(if $(T),--target fuzz_$(T))
+
+fuzz: build-fuzz
+	fuzz/run.sh build/fuzz "$(T)" $(or $(S),300)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -8,6 +8,9 @@ want=(cmake g++ ninja-build ccache pkg-config qt6-base-dev qt6-qpa-plugins libgl
 if [ "${1:-}" = "--bench" ]; then
   want+=(ripgrep lua5.4 vim hyperfine time)
 fi
+if [ "${1:-}" = "--fuzz" ]; then
+  want+=(clang libclang-rt-14-dev)
+fi
 missing=()
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${want[@]}" 2>/dev/null | awk '$4=="installed"{print $1}' || true)
 for p in "${want[@]}"; do
