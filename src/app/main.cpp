@@ -44,6 +44,11 @@ int main(int argc, char** argv) {
   poro::AddMainRegItems(store.RegItems());
   const poro::TSettingsInEffect settings = poro::ReadSettingsInEffect(store);
   poro::ApplySettingsToEditor(form.mx_Editor()->Editor(), settings, false);
+  form.Workspace().Conversions = {settings.SaveZenkakuSpace, settings.SaveTrimLineEnd,
+                                  settings.SaveExpandTab};
+  form.Workspace().WordWrapSetting = settings.WordWrap;
+  form.ShowSpecialChars = settings.ShowSpecialChars;
+  form.ConfirmExit = settings.ConfirmExit;
   form.resize(settings.Width, settings.Height);
   form.move(settings.Left, settings.Top);
   QObject::connect(&instance, &poro::TSingleInstance::FilesHandedOver, &form,

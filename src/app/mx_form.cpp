@@ -103,7 +103,10 @@ constexpr TCanvasColor kMarkGray = 0x808080;
 }  // namespace
 
 Tmx_form::Tmx_form(QWidget* parent, TDialogs* dialogs)
-    : QMainWindow(parent), qt_dialogs_(this), page_control_(new QTabWidget(this)) {
+    : QMainWindow(parent),
+      qt_dialogs_(this),
+      dialogs_(dialogs ? dialogs : &qt_dialogs_),
+      page_control_(new QTabWidget(this)) {
   setObjectName(QStringLiteral("mx_form"));
   page_control_->setObjectName(QStringLiteral("mx_PageControl"));
   page_control_->setDocumentMode(true);
@@ -136,8 +139,7 @@ Tmx_form::Tmx_form(QWidget* parent, TDialogs* dialogs)
     if (!syncing_) ws_->NotePageMoved(from, to);
   });
 
-  ws_ =
-      std::make_unique<TWorkspace>(*this, dialogs ? *dialogs : static_cast<TDialogs&>(qt_dialogs_));
+  ws_ = std::make_unique<TWorkspace>(*this, *dialogs_);
   CreateActions();
   // The first page, "無題(1)"; the next new document is number 2.
   ws_->al_NewExecute();
@@ -408,7 +410,7 @@ void Tmx_form::closeEvent(QCloseEvent* event) {
     return;
   }
   if (ConfirmExit &&
-      !qt_dialogs_.AskYesNo(std::string(texts::kConfirmExit), TMessageKind::Information)) {
+      !dialogs_->AskYesNo(std::string(texts::kConfirmExit), TMessageKind::Information)) {
     event->ignore();
     return;
   }

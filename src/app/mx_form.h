@@ -101,6 +101,7 @@ class Tmx_form : public QMainWindow, public TWorkspaceHost {
   void ApplyDefaults(TEditor& editor);
 
   TQtDialogs qt_dialogs_;
+  TDialogs* dialogs_;  // qt_dialogs_ unless the creator gave its own
   std::unique_ptr<TWorkspace> ws_;
   QTabWidget* page_control_;
   std::array<QLabel*, 8> panels_{};

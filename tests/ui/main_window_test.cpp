@@ -114,6 +114,24 @@ TEST(MainWindow, OpeningSwitchingAndClosingKeepTitleTabsAndPanelsInStep) {
   EXPECT_EQ(w.dialogs.Texts("yesnocancel"), std::vector<std::string>{"b.pas を保存しますか？"});
 }
 
+TEST(MainWindow, ClosingAsksAboutChangesAndTheExitConfirmation) {
+  Window w;
+  w.form.ActiveEditor()->Lines().Add("unsaved");
+  w.dialogs.YesNoCancelAnswers = {TAnswer::Cancel};
+  EXPECT_FALSE(w.form.close());
+  EXPECT_TRUE(w.form.isVisible());
+  w.form.ConfirmExit = true;
+  w.dialogs.YesNoCancelAnswers = {TAnswer::No};
+  w.dialogs.YesNoAnswers = {false};
+  EXPECT_FALSE(w.form.close());
+  EXPECT_EQ(w.dialogs.Texts("yesno"),
+            std::vector<std::string>{"ぽろエディタを閉じてもよろしいですか？"});
+  w.dialogs.YesNoCancelAnswers = {TAnswer::No};
+  w.dialogs.YesNoAnswers = {true};
+  EXPECT_TRUE(w.form.close());
+  EXPECT_TRUE(w.dialogs.AllAnswersUsed());
+}
+
 TEST(MainWindow, DraggingATabReordersThePages) {
   Window w;
   w.form.al_NewExecute();
