@@ -12,6 +12,10 @@ namespace poro {
 
 namespace {
 
+bool EndsWithBreak(std::string_view t) {
+  return !t.empty() && (t.back() == '\n' || t.back() == '\r');
+}
+
 // Length of the common prefix and suffix of two texts (the suffix never overlaps the prefix).
 std::pair<std::size_t, std::size_t> CommonEnds(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
@@ -431,20 +435,39 @@ void TEditorScreenStrings::WrapOptionChanged() {
 
 // ---- editing ----
 
+std::int64_t TEditorScreenStrings::FoldReach() {
+  // A row's break is decided by at most WrapByte + 3 cells from its start (hanging punctuation
+  // and the look at the character after the fold), and a cell never holds more than one byte;
+  // the margin covers the test for a trail byte after the last one.
+  return word_wrap_ ? WrapOption().WrapByte() + 8 : 0;
+}
+
+std::int64_t TEditorScreenStrings::RefoldStart(std::int64_t row, std::int64_t offset) {
+  // Rows of the same logical line whose break cannot see the changed byte keep their breaks;
+  // the first row that can see it is where folding must start again. Bounded by the reach in
+  // bytes, so never a walk through the document.
+  const std::int64_t reach = FoldReach();
+  std::int64_t distance = offset;
+  while (row > 0 && GetRowAttribute(row - 1) == raWrapped) {
+    distance += static_cast<std::int64_t>(GetView(row - 1).size());
+    if (distance >= reach) break;
+    --row;
+  }
+  return row;
+}
+
 std::int64_t TEditorScreenStrings::PutRegion(std::int64_t row, std::int64_t old_rows,
-                                             std::string_view text, std::uint8_t last_attribute,
-                                             bool drop_empty_wrapped_tail) {
+                                             std::string_view text, std::uint8_t last_attribute) {
   TEditorStringList list;
   WrapText(text, list);
-  if (drop_empty_wrapped_tail && list.Count() > 0 && list.GetView(list.Count() - 1).empty()) {
-    list.Delete(list.Count() - 1);
-  }
-  if (list.Count() > 0) list.SetRowAttribute(list.Count() - 1, last_attribute);
+  if (last_attribute == raEof && EndsWithBreak(text)) list.Add("");
+  list.SetRowAttribute(list.Count() - 1, last_attribute);
   ReplaceRowRange(row, old_rows, list);
   return list.Count();
 }
 
-void TEditorScreenStrings::ReplaceRows(std::int64_t row, std::int64_t rows, std::string_view text) {
+void TEditorScreenStrings::ReplaceRows(std::int64_t row, std::int64_t rows, std::string_view text,
+                                       bool keep_last_line) {
   const std::int64_t n = Count();
   const std::int64_t e = row + rows - 1;
   if (row < 0 || e > n - 1 || rows < 0 || (rows == 0 && text.empty())) return;
@@ -452,16 +475,20 @@ void TEditorScreenStrings::ReplaceRows(std::int64_t row, std::int64_t rows, std:
   TUpdateBracket bracket(*this);
 
   TUndoData undo = undo_obj_->NewUndoData();
-  std::int64_t first = std::max(LineStartRow(row), row - 1);
+  // Refolding starts at the first row whose break can depend on the changed bytes and runs to
+  // the end of the last touched logical line.
+  std::int64_t first = RefoldStart(row, 0);
   std::int64_t last = LineEndRow(e);
   if (row == n && n > 0 && GetRowAttribute(n - 1) == raEof) {
     // Appending after a last line without a line break continues that line; a row marked as
     // the end of the text must never end up in the middle.
-    first = LineStartRow(n - 1);
+    first = RefoldStart(n - 1, static_cast<std::int64_t>(GetView(n - 1).size()));
     last = n - 1;
   }
 
-  if (first == row && last == e && text.empty() && rows > 0) {
+  const bool range_reaches_end = e >= n - 1;
+  if (first == row && last == e && text.empty() && rows > 0 &&
+      !(keep_last_line && range_reaches_end)) {
     // Pure deletion of whole lines.
     TRangeText old = RangeText(row, rows);
     const std::uint16_t marks = DeleteRows(row, rows);
@@ -476,18 +503,9 @@ void TEditorScreenStrings::ReplaceRows(std::int64_t row, std::int64_t rows, std:
     return;
   }
 
-  std::uint8_t attribute;
-  if (e < last && last < n) {
-    attribute = static_cast<std::uint8_t>(GetRowAttribute(last));
-  } else if (last < n - 1) {
-    last = LineEndRow(last + 1);
-    attribute = static_cast<std::uint8_t>(GetRowAttribute(last));
-  } else if (text.empty()) {
-    attribute = raEof;
-  } else {
-    const char tail = text.back();
-    attribute = (tail == '\n' || tail == '\r') ? raCrlf : raEof;
-  }
+  // A range that ends at a line end with another line after it: the text need not end with a
+  // line break, and then joins that line, so it is refolded too.
+  if (e == last && last < n - 1) last = LineEndRow(last + 1);
   TRangeText old = RangeText(first, last - first + 1);
 
   std::string region;
@@ -497,7 +515,20 @@ void TEditorScreenStrings::ReplaceRows(std::int64_t row, std::int64_t rows, std:
   for (std::int64_t i = e + 1; i <= last; ++i)
     region += RowTextWithBreak(i);
 
-  const std::int64_t new_rows = PutRegion(first, old.RowCount, region, attribute, false);
+  // The region ends at a line end: a line break, unless it is the end of the text. There a
+  // range that reaches the last row lets the text decide; otherwise the last line keeps its
+  // ending (the rows after the range may be empty, as the empty last row of a full-width line
+  // is, and stay the text's last line).
+  std::uint8_t attribute = raCrlf;
+  if (last >= n - 1) {
+    if (!range_reaches_end) {
+      attribute = static_cast<std::uint8_t>(GetRowAttribute(n - 1));
+    } else if (keep_last_line || !EndsWithBreak(region)) {
+      attribute = raEof;
+    }
+  }
+
+  const std::int64_t new_rows = PutRegion(first, old.RowCount, region, attribute);
   const std::int64_t repainted = ReparseFrom(first, true);
   SetChangeRecord(first, old.RowCount, repainted, new_rows);
 

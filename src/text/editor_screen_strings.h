@@ -87,7 +87,14 @@ class TEditorScreenStrings : public TEditorStringList {
   void WrapOptionChanged();
 
   // ---- editing and colouring ----
-  void ReplaceRows(std::int64_t row, std::int64_t rows, std::string_view text);
+  // Replaces rows [row, row + rows) by `text` (CR LF, CR or LF break it into lines; rows 0
+  // inserts before `row`; an empty text deletes). The end of the document keeps whether its last
+  // line has a line break unless the range reaches the last row; then the text decides: with a
+  // final line break the document ends with it. `keep_last_line` keeps a last line without a
+  // line break in that case too, empty when the text is empty or ends with a line break (what
+  // the Lines facade needs to empty its last line or add an empty one).
+  void ReplaceRows(std::int64_t row, std::int64_t rows, std::string_view text,
+                   bool keep_last_line = false);
   std::int64_t ReparseFrom(std::int64_t row, bool repaint);
   void ReparseAll();
   // Rows 0 .. ParsedRows()-1 hold a known parser state; the rest are parsed when needed.
@@ -152,9 +159,17 @@ class TEditorScreenStrings : public TEditorStringList {
   // the marked set when the document is now empty.
   void KeepDeletedMarks(std::int64_t row, std::uint16_t marks);
   // Replaces rows from `row` with `old_rows` rows by the text (refolded), giving the new rows'
-  // last row attribute; returns the new row count.
+  // last row attribute; returns the new row count. The rows must end at a line end, and `row`
+  // must be a row whose break the change cannot reach (see RefoldStart). A last row without a
+  // line break after a text that is empty or ends with one is an empty row of its own, so the
+  // region's text and last attribute always give back the same rows.
   std::int64_t PutRegion(std::int64_t row, std::int64_t old_rows, std::string_view text,
-                         std::uint8_t last_attribute, bool drop_empty_wrapped_tail);
+                         std::uint8_t last_attribute);
+  // Bytes from a row start that can decide where the row breaks (0 with word wrap off).
+  std::int64_t FoldReach();
+  // The first row to refold when the text changes `offset` bytes after the start of `row`:
+  // the earliest row of the same logical line whose break can depend on those bytes.
+  std::int64_t RefoldStart(std::int64_t row, std::int64_t offset);
 
   std::vector<TEditorView*> editors_;
   std::unique_ptr<TEditorUndoObj> undo_obj_;

@@ -2,6 +2,8 @@
 
 #include "text/editor_screen_strings.h"
 
+#include <stdexcept>
+
 namespace poro {
 
 namespace {
@@ -64,28 +66,39 @@ std::size_t TEditorUndoObj::TextBytes() const {
 TEditorUndoObj::Applied TEditorUndoObj::Apply(const TUndoData& r) {
   TRangeText cur;
   if (r.UndoRowCount > 0) cur = strings_.RangeText(r.UndoRow, r.UndoRowCount);
-  Applied a{0, cur.LastAttribute, r.Prefix, r.Suffix, {}};
+  Applied a{r.UndoRow, cur.RowCount, 0, cur.LastAttribute, r.Prefix, r.Suffix, {}};
   const auto len = static_cast<std::int64_t>(cur.Text.size());
-  if (r.Prefix + r.Suffix > len) throw std::logic_error("undo record does not fit the text");
+  if (cur.RowCount != r.UndoRowCount || r.Prefix < 0 || r.Suffix < 0 || r.Prefix + r.Suffix > len)
+    throw std::logic_error("undo record does not fit the text");
   if (r.RowAttribute == raInvalid) {
+    // The region was empty before: its rows are whole lines at the end of the text.
     const std::uint16_t marks = strings_.DeleteRows(r.UndoRow, cur.RowCount);
     strings_.KeepDeletedMarks(r.UndoRow, marks);
     a.Prefix = a.Suffix = 0;
     a.CurMiddle = std::move(cur.Text);
   } else {
+    // The rows before the region whose breaks can see the restored bytes are folded again
+    // with it, so the rows are those of a fold of the whole text, as they were before the
+    // change; the inverse record covers them too.
+    const std::int64_t start = strings_.RefoldStart(r.UndoRow, r.Prefix);
+    std::string lead;
+    if (start < r.UndoRow) lead = strings_.RangeText(start, r.UndoRow - start).Text;
     const auto p = static_cast<std::size_t>(r.Prefix);
     const auto q = static_cast<std::size_t>(r.Suffix);
     std::string old;
-    old.reserve(p + r.Text.size() + q);
+    old.reserve(lead.size() + p + r.Text.size() + q);
+    old += lead;
     old.append(cur.Text, 0, p);
     old += r.Text;
     old.append(cur.Text, cur.Text.size() - q, q);
-    a.NewRows = strings_.PutRegion(r.UndoRow, cur.RowCount, old, r.RowAttribute,
-                                   r.RowAttribute == raWrapped);
+    a.Row = start;
+    a.OldRows = (r.UndoRow - start) + cur.RowCount;
+    a.NewRows = strings_.PutRegion(start, a.OldRows, old, r.RowAttribute);
+    a.Prefix = static_cast<std::int64_t>(lead.size()) + r.Prefix;
     a.CurMiddle = cur.Text.substr(p, cur.Text.size() - p - q);
   }
-  const std::int64_t repainted = strings_.ReparseFrom(r.UndoRow, true);
-  strings_.SetChangeRecord(r.UndoRow, cur.RowCount, repainted, a.NewRows);
+  const std::int64_t repainted = strings_.ReparseFrom(a.Row, true);
+  strings_.SetChangeRecord(a.Row, a.OldRows, repainted, a.NewRows);
   return a;
 }
 
@@ -99,6 +112,7 @@ void TEditorUndoObj::Undo() {
       TUpdateBracket update(strings_);
       Applied a = Apply(r);
       TUndoData inverse = r;
+      inverse.UndoRow = a.Row;
       inverse.UndoRowCount = a.NewRows;
       inverse.RowAttribute = a.CurAttribute;
       inverse.Prefix = a.Prefix;
@@ -125,7 +139,7 @@ void TEditorUndoObj::Redo() {
       Applied a = Apply(r);
       redoing_ = true;
       TUndoData n = NewUndoData();
-      n.UndoRow = r.UndoRow;
+      n.UndoRow = a.Row;
       n.UndoRowCount = a.NewRows;
       n.RowAttribute = a.CurAttribute;
       n.Prefix = a.Prefix;

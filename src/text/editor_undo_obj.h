@@ -51,6 +51,8 @@ class TEditorUndoObj {
 
  private:
   struct Applied {
+    std::int64_t Row;  // first row of the region that was replaced
+    std::int64_t OldRows;
     std::int64_t NewRows;
     std::uint8_t CurAttribute;
     std::int64_t Prefix, Suffix;

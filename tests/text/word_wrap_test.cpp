@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <random>
+#include <tuple>
 
 #include "doc_fixture.h"
 #include "platform/cp932_codec.h"
@@ -642,58 +643,243 @@ TEST(WordWrapDocument, TabStopsComeFromTheOwnerView) {
 namespace poro {
 namespace {
 
-// Random edits with wrap on: after every edit the rows are the fold of the whole text, and
-// undoing every edit gives back the first text byte for byte.
-TEST(WordWrapDocument, RandomEditsKeepTheFoldOfTheWholeText) {
-  const std::vector<std::string> pieces = {
-      "a",  "bc ",  " ",  J("あ"), J("。"), J("、"), J("「"),     J("ー"),
-      "\t", "\r\n", "\n", J("」"), "\x82",  ".",     Rep("x", 7), J("漢字かな混じり文")};
-  std::mt19937 rng(11);
-  for (int round = 0; round < 12; ++round) {
-    DocFixture f;
-    f.doc.SetWordWrap(true);
-    Rules rules{.wrap_byte = 20 + static_cast<int>(rng() % 8),
-                .hang = rng() % 2 == 0,
-                .leading = rng() % 2 == 0,
-                .ret_mark = rng() % 2 == 0};
-    Apply(rules, f.doc.WrapOption());
-    std::vector<std::string> texts;
-    for (int step = 0; step < 60; ++step) {
-      std::string piece;
-      const int parts = static_cast<int>(rng() % 12);
-      for (int k = 0; k < parts; ++k)
-        piece += pieces[rng() % pieces.size()];
-      const std::int64_t n = f.doc.Count();
-      const std::int64_t row = static_cast<std::int64_t>(rng() % static_cast<unsigned>(n + 1));
-      const std::int64_t rows =
-          row == n ? 0
-                   : static_cast<std::int64_t>(
-                         rng() % static_cast<unsigned>(std::min<std::int64_t>(3, n - row) + 1));
-      const std::string before = f.Text();
-      const std::size_t records = f.doc.UndoObj().UndoList().size();
-      f.doc.ReplaceRows(row, rows, piece);
-      const std::string text = f.Text();
-      // An empty insertion changes nothing and records nothing.
-      if (f.doc.UndoObj().UndoList().size() != records) texts.push_back(before);
+bool EndsWithBreak(std::string_view t) {
+  return !t.empty() && (t.back() == '\r' || t.back() == '\n');
+}
 
-      // The rows a fold of the whole text gives.
-      TEditorStringList fresh;
-      f.doc.WrapText(text, fresh);
-      std::vector<std::string> want;
-      std::string want_attrs;
-      if (!text.empty()) {
-        for (std::int64_t i = 0; i < fresh.Count(); ++i) {
-          want.emplace_back(fresh.GetView(i));
-          want_attrs += "CWEI"[fresh.GetRowAttribute(i)];
-        }
-        if (f.doc.GetRowAttribute(f.doc.Count() - 1) == raEof) want_attrs.back() = 'E';
-      }
-      ASSERT_EQ(f.Rows(), want) << "round " << round << " step " << step;
-      ASSERT_EQ(f.Attrs(), want_attrs) << "round " << round << " step " << step;
+// Rows and attributes of a fresh fold of a whole text whose last line has a line break or not
+// (`unterminated`; such a last line after a final line break is an empty row of its own).
+std::pair<std::vector<std::string>, std::string> FreshFold(TEditorScreenStrings& doc,
+                                                           const std::string& text,
+                                                           bool unterminated) {
+  std::vector<std::string> rows;
+  std::string attrs;
+  if (!text.empty()) {
+    TEditorStringList fresh;
+    doc.WrapText(text, fresh);
+    for (std::int64_t i = 0; i < fresh.Count(); ++i) {
+      rows.emplace_back(fresh.GetView(i));
+      attrs += "CWEI"[fresh.GetRowAttribute(i)];
     }
-    for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+  }
+  if (unterminated) {
+    if (text.empty() || EndsWithBreak(text)) {
+      rows.emplace_back();
+      attrs += 'E';
+    } else {
+      attrs.back() = 'E';
+    }
+  }
+  return {rows, attrs};
+}
+
+// The same for the document's own text and ending.
+std::pair<std::vector<std::string>, std::string> FreshFold(DocFixture& f) {
+  const std::int64_t n = f.doc.Count();
+  return FreshFold(f.doc, f.Text(), n > 0 && f.doc.GetRowAttribute(n - 1) == raEof);
+}
+
+// Edits whose refolding reaches further back than the row before the edit, and an edit over
+// the empty last row of a full-width line: the rows stay those of a fresh fold, and undoing
+// and redoing gives back the bytes.
+TEST(WordWrapDocument, UndoAndRedoAfterRefoldsGiveBackTheBytes) {
+  struct Step {
+    std::int64_t row, rows;
+    std::string text;
+  };
+  struct Case {
+    const char* name;
+    bool word_break;
+    std::string text;
+    std::vector<Step> steps;
+    std::string after;  // the text after the steps
+    std::string after_attrs;
+  };
+  const std::vector<Case> cases = {
+      {"deleted text does not come back inside another line",
+       true,
+       Rep("a", 33) + "\r\nbbbb\r\n" + Rep("c", 12) + "\r\n",
+       {{3, 1, ""}, {0, 3, ""}},
+       "",
+       ""},
+      {"a word cut at a third of the width",
+       true,
+       Rep("a", 50),
+       {{5, 2, ""}, {0, 5, ""}},  // five rows of six and one of twenty: the second is out of range
+       Rep("a", 30),
+       "WWE"},
+      {"a line break typed over the empty last row of a full line",
+       false,
+       Rep("a", 40),
+       {{1, 1, "b\n"}},
+       Rep("a", 20) + "b\r\n",
+       "WCE"},  // the empty last row stays: the text's last line has no line break
+  };
+  for (const auto& c : cases) {
+    DocFixture f;
+    f.doc.ReplaceRows(0, 0, c.text);
+    Apply({.wrap_byte = 20, .word_break = c.word_break}, f.doc.WrapOption());
+    f.doc.SetWordWrap(true);
+    for (const Step& s : c.steps) {
+      f.doc.ReplaceRows(s.row, s.rows, s.text);
+      const auto [rows, attrs] = FreshFold(f);
+      ASSERT_EQ(f.Rows(), rows) << c.name;
+      ASSERT_EQ(f.Attrs(), attrs) << c.name;
+    }
+    EXPECT_EQ(f.Text(), c.after) << c.name;
+    EXPECT_EQ(f.Attrs(), c.after_attrs) << c.name;
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
       f.doc.Undo();
-      ASSERT_EQ(f.Text(), *it) << "round " << round;
+      const auto [rows, attrs] = FreshFold(f);
+      ASSERT_EQ(f.Rows(), rows) << c.name << " undo " << i;
+      ASSERT_EQ(f.Attrs(), attrs) << c.name << " undo " << i;
+    }
+    EXPECT_EQ(f.Text(), c.text) << c.name;
+    while (f.doc.UndoObj().CanRedo()) {
+      f.doc.Redo();
+      const auto [rows, attrs] = FreshFold(f);
+      ASSERT_EQ(f.Rows(), rows) << c.name << " redo";
+      ASSERT_EQ(f.Attrs(), attrs) << c.name << " redo";
+    }
+    EXPECT_EQ(f.Text(), c.after) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace poro
+
+namespace poro {
+namespace {
+
+std::string NormalizeBreaks(std::string_view t) {
+  std::string out;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\r' || t[i] == '\n') {
+      out += "\r\n";
+      if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
+    } else {
+      out += t[i];
+    }
+  }
+  return out;
+}
+
+// The document against a plain string: ReplaceRows(row, rows, text) puts the text with its
+// breaks as CR LF in place of the bytes of those rows, where the rows are those of a fresh fold
+// of the string. Every wrap rule combination, fold widths across the whole range, multi-line
+// texts, edits at the end, on the last row and on the empty last row of a full-width line.
+// After every step the rows are a fresh fold of the whole text; undoing every step and redoing
+// every step give back the texts byte for byte.
+TEST(WordWrapDocument, RandomEditsKeepTheFoldOfTheWholeText) {
+  std::mt19937 rng(11);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  for (int combo = 0; combo < 16; ++combo) {
+    for (int round = 0; round < 4; ++round) {
+      const int w = round == 0 ? 20 : round == 1 ? 250 : 20 + static_cast<int>(pick(231));
+      const std::vector<std::string> pieces = {"a",
+                                               "bc ",
+                                               " ",
+                                               J("あ"),
+                                               J("。"),
+                                               J("、"),
+                                               J("「"),
+                                               J("」"),
+                                               J("ー"),
+                                               "\t",
+                                               "\r\n",
+                                               "\n",
+                                               "\r",
+                                               "\x82",
+                                               ".",
+                                               "/*",
+                                               "*/",
+                                               Rep("x", w - 1),
+                                               Rep("x", w),
+                                               Rep("y", w / 3 + 1),
+                                               Rep(J("あ"), w / 2),
+                                               J("漢字かな混じり文"),
+                                               "word " + Rep("z", w - 6) + "\r\n"};
+      auto random_text = [&](int max_pieces) {
+        std::string t;
+        for (int k = static_cast<int>(pick(static_cast<std::size_t>(max_pieces) + 1)); k > 0; --k)
+          t += pieces[pick(pieces.size())];
+        return t;
+      };
+      DocFixture f;
+      Rules rules{.wrap_byte = w,
+                  .word_break = (combo & 1) != 0,
+                  .hang = (combo & 2) != 0,
+                  .leading = (combo & 4) != 0,
+                  .ret_mark = (combo & 8) != 0};
+      std::string model = random_text(10);
+      f.doc.ReplaceRows(0, 0, model);
+      model = NormalizeBreaks(model);
+      // Whether the last line has no line break: the text decides when an edit reaches the
+      // last row; otherwise the end stays as it was.
+      bool unterminated = !model.empty() && !EndsWithBreak(model);
+      Apply(rules, f.doc.WrapOption());
+      f.doc.SetWordWrap(true);
+      const std::string where = "combo " + std::to_string(combo) + " W " + std::to_string(w);
+      ASSERT_EQ(f.Text(), model) << where;
+
+      // The text and ending before each recorded step, and now.
+      std::vector<std::pair<std::string, bool>> texts{{model, unterminated}};
+      auto [rows_now, attrs_now] = FreshFold(f.doc, model, unterminated);
+      for (int step = 0; step < 60; ++step) {
+        const std::string at = where + " step " + std::to_string(step);
+        // The rows of a fresh fold of the model give the byte offset of every row.
+        const auto n = static_cast<std::int64_t>(rows_now.size());
+        std::vector<std::size_t> offset{0};
+        for (std::int64_t i = 0; i < n; ++i) {
+          offset.push_back(offset.back() + rows_now[static_cast<std::size_t>(i)].size() +
+                           (attrs_now[static_cast<std::size_t>(i)] == 'C' ? 2 : 0));
+        }
+        std::int64_t row;
+        switch (pick(6)) {
+          case 0:
+            row = n;  // at the end
+            break;
+          case 1:
+            row = std::max<std::int64_t>(0, n - 1);  // the last row, often an empty one
+            break;
+          default:
+            row = static_cast<std::int64_t>(pick(static_cast<std::size_t>(n) + 1));
+        }
+        const std::int64_t rows =
+            row == n ? 0
+                     : static_cast<std::int64_t>(
+                           pick(static_cast<std::size_t>(std::min<std::int64_t>(4, n - row) + 1)));
+        const std::string text = random_text(6);
+        f.view.col = static_cast<std::int64_t>(pick(2));
+        f.doc.ReplaceRows(row, rows, text);
+        if (!(rows == 0 && text.empty())) {
+          model = model.substr(0, offset[static_cast<std::size_t>(row)]) + NormalizeBreaks(text) +
+                  model.substr(offset[static_cast<std::size_t>(row + rows)]);
+          if (row + rows >= n) unterminated = !model.empty() && !EndsWithBreak(model);
+          texts.emplace_back(model, unterminated);
+        }
+        ASSERT_EQ(f.Text(), model) << at;
+        std::tie(rows_now, attrs_now) = FreshFold(f.doc, model, unterminated);
+        ASSERT_EQ(f.Rows(), rows_now) << at;
+        ASSERT_EQ(f.Attrs(), attrs_now) << at;
+      }
+      ASSERT_EQ(f.doc.UndoObj().UndoList().size(), texts.size() - 1) << where;
+      for (std::size_t i = texts.size() - 1; i > 0; --i) {
+        f.doc.Undo();
+        ASSERT_EQ(f.Text(), texts[i - 1].first) << where << " undo " << i;
+        const auto [rows, attrs] = FreshFold(f.doc, texts[i - 1].first, texts[i - 1].second);
+        ASSERT_EQ(f.Rows(), rows) << where << " undo " << i;
+        ASSERT_EQ(f.Attrs(), attrs) << where << " undo " << i;
+      }
+      ASSERT_FALSE(f.doc.UndoObj().CanUndo()) << where;
+      for (std::size_t i = 1; i < texts.size(); ++i) {
+        f.doc.Redo();
+        ASSERT_EQ(f.Text(), texts[i].first) << where << " redo " << i;
+        const auto [rows, attrs] = FreshFold(f.doc, texts[i].first, texts[i].second);
+        ASSERT_EQ(f.Rows(), rows) << where << " redo " << i;
+        ASSERT_EQ(f.Attrs(), attrs) << where << " redo " << i;
+      }
+      ASSERT_FALSE(f.doc.UndoObj().CanRedo()) << where;
     }
   }
 }
