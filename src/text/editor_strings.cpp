@@ -90,12 +90,13 @@ std::int64_t TEditorStrings::Add(std::string_view s) {
   ChangeScope scope(editor_);
   const std::int64_t n = d.Count();
   if (n > 0 && d.GetRowAttribute(n - 1) != raCrlf) {
-    // The last line had no line break: it gets one, and s becomes the new last line.
+    // The last line had no line break: it gets one, and s becomes the new last line, also
+    // when it is empty.
     const std::int64_t start = d.LineStartRow(n - 1);
     std::string text = d.RangeText(start, n - start).Text;
     text += "\r\n";
     text += s;
-    d.ReplaceRows(start, n - start, text);
+    d.ReplaceRows(start, n - start, text, true);
     CaretTo(start, static_cast<std::int64_t>(text.size()));
   } else {
     std::string text(s);
@@ -126,9 +127,11 @@ void TEditorStrings::Put(std::int64_t index, std::string_view s) {
   if (row < 0 || row >= d.Count()) throw EStringListError(index);
   const std::int64_t last = d.LineEndRow(row);
   std::string text(s);
-  if (d.GetRowAttribute(last) == raCrlf) text += "\r\n";
+  const bool has_break = d.GetRowAttribute(last) == raCrlf;
+  if (has_break) text += "\r\n";
   ChangeScope scope(editor_);
-  d.ReplaceRows(row, last - row + 1, text);
+  // A last line without a line break stays a line, also when it is emptied.
+  d.ReplaceRows(row, last - row + 1, text, !has_break);
   CaretTo(row, static_cast<std::int64_t>(text.size()));
 }
 

@@ -251,5 +251,134 @@ TEST(Lines, WithWordWrapLinesAreLogicalAndTheCachedMappingStaysRight) {
   EXPECT_THROW(lines.LineToRow(lines.Count() + 1), EStringListError);
 }
 
+// A last line without a line break is a line like any other: emptying it keeps it, and an
+// empty line added after it is a line.
+TEST(Lines, TheLastLineWithoutBreakIsALineLikeAnyOther) {
+  for (const bool wrap : {false, true}) {
+    DocFixture f;
+    f.doc.WrapOption().SetWrapByte(20);
+    f.doc.SetWordWrap(wrap);
+    TEditorStrings lines(f.doc, &f.view);
+    lines.SetTextStr("a\r\nb");
+    lines.Put(1, "");
+    EXPECT_EQ(lines.Count(), 2) << wrap;
+    EXPECT_EQ(lines.Get(1), "") << wrap;
+    EXPECT_EQ(lines.GetTextStr(), "a\r\n") << wrap;
+    EXPECT_EQ(f.Attrs(), "CE") << wrap;
+    lines.Put(1, "b2");
+    EXPECT_EQ(lines.GetTextStr(), "a\r\nb2") << wrap;
+
+    EXPECT_EQ(lines.Add(""), 2) << wrap;
+    EXPECT_EQ(lines.Count(), 3) << wrap;
+    EXPECT_EQ(lines.Get(2), "") << wrap;
+    EXPECT_EQ(lines.GetTextStr(), "a\r\nb2\r\n") << wrap;
+    EXPECT_EQ(lines.Add(""), 3) << wrap;  // after the empty last line too
+    EXPECT_EQ(lines.Count(), 4) << wrap;
+    EXPECT_EQ(lines.GetTextStr(), "a\r\nb2\r\n\r\n") << wrap;
+
+    // Undo takes back each step exactly, with the same lines.
+    f.doc.Undo();
+    EXPECT_EQ(lines.Count(), 3) << wrap;
+    f.doc.Undo();
+    EXPECT_EQ(lines.Count(), 2) << wrap;
+    EXPECT_EQ(lines.GetTextStr(), "a\r\nb2") << wrap;
+    f.doc.Undo();
+    EXPECT_EQ(lines.Count(), 2) << wrap;
+    EXPECT_EQ(lines.Get(1), "") << wrap;
+    f.doc.Redo();
+    f.doc.Redo();
+    EXPECT_EQ(lines.Count(), 3) << wrap;
+    EXPECT_EQ(lines.GetTextStr(), "a\r\nb2\r\n") << wrap;
+
+    // A single line without a break, emptied, is still one line; deleting it empties the text.
+    lines.SetTextStr("only");
+    lines.Put(0, "");
+    EXPECT_EQ(lines.Count(), 1) << wrap;
+    lines.Delete(0);
+    EXPECT_EQ(lines.Count(), 0) << wrap;
+    EXPECT_EQ(f.doc.Count(), 0) << wrap;
+  }
+}
+
+// The facade against a list of lines and whether the last one ends with a line break, with
+// word wrap off and on: the text, the line count and every line after each change, and the
+// texts back after undoing and redoing all of them.
+TEST(Lines, RandomChangesMatchAListOfLines) {
+  std::mt19937 rng(5);
+  for (const bool wrap : {false, true}) {
+    for (int round = 0; round < 20; ++round) {
+      DocFixture f;
+      f.doc.WrapOption().SetWrapByte(20);
+      f.doc.SetWordWrap(wrap);
+      TEditorStrings lines(f.doc, &f.view);
+      std::vector<std::string> model;
+      bool terminated = false;
+      auto text_of = [&] {
+        std::string t;
+        for (std::size_t i = 0; i < model.size(); ++i) {
+          t += model[i];
+          if (i + 1 < model.size() || terminated) t += "\r\n";
+        }
+        return t;
+      };
+      auto random_line = [&] {
+        static const char* const kParts[] = {"", "a", "xyz ", "\x82\xA0", "0123456789"};
+        std::string s;
+        for (int k = static_cast<int>(rng() % 4); k > 0; --k)
+          s += kParts[rng() % 5];
+        return s;
+      };
+      std::vector<std::string> texts{text_of()};
+      for (int step = 0; step < 40; ++step) {
+        const auto count = static_cast<std::int64_t>(model.size());
+        const std::string s = random_line();
+        const auto i = static_cast<std::int64_t>(rng() % static_cast<unsigned>(count + 1));
+        switch (rng() % 4) {
+          case 0:
+            if (i == count) continue;
+            lines.Put(i, s);
+            model[static_cast<std::size_t>(i)] = s;
+            break;
+          case 1:
+            lines.Insert(i, s);
+            if (i == count) {
+              terminated = count == 0 || terminated;
+              model.push_back(s);
+            } else {
+              model.insert(model.begin() + i, s);
+            }
+            break;
+          case 2:
+            lines.Add(s);
+            terminated = count == 0 || terminated;
+            model.push_back(s);
+            break;
+          case 3:
+            if (i == count) continue;
+            lines.Delete(i);
+            if (i == count - 1) terminated = true;
+            model.erase(model.begin() + i);
+            break;
+        }
+        texts.push_back(text_of());
+        const std::string at =
+            (wrap ? "wrap " : "") + std::to_string(round) + "/" + std::to_string(step);
+        ASSERT_EQ(lines.GetTextStr(), texts.back()) << at;
+        ASSERT_EQ(lines.Count(), static_cast<std::int64_t>(model.size())) << at;
+        for (std::size_t k = 0; k < model.size(); ++k)
+          ASSERT_EQ(lines.Get(static_cast<std::int64_t>(k)), model[k]) << at << " line " << k;
+      }
+      for (std::size_t k = texts.size() - 1; k > 0; --k) {
+        f.doc.Undo();
+        ASSERT_EQ(lines.GetTextStr(), texts[k - 1]) << round << " undo " << k;
+      }
+      for (std::size_t k = 1; k < texts.size(); ++k) {
+        f.doc.Redo();
+        ASSERT_EQ(lines.GetTextStr(), texts[k]) << round << " redo " << k;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace poro
