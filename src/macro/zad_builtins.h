@@ -8,10 +8,18 @@
 
 namespace poro::zad {
 
+// Where a built-in function leaves its value: in i, r, or the string s points to (the caller's
+// own string, written in place and completely replaced).
+struct TZadResult {
+  int64_t i = 0;
+  double r = 0;
+  std::string* s = nullptr;
+};
+
 // Runs a built-in on the evaluated arguments of a call: integers in .i, reals in .r, strings
-// in .s, in parameter order. A function leaves its value in the result slot's member of its
-// type (the string completely replaced); a procedure leaves nothing.
-using TZadHandler = void (*)(TRun& x, std::vector<Slot>& args, Slot& result);
+// in .s, in parameter order. A function leaves its value in the result member of its type; a
+// procedure leaves nothing.
+using TZadHandler = void (*)(TRun& x, std::vector<Slot>& args, TZadResult& result);
 
 struct TZadBuiltin {
   const char* Prototype;  // declared at creation, built-in flag set

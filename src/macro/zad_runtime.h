@@ -47,7 +47,9 @@ inline constexpr const char* kMsgOutOfMemory = "メモリが不足していま�
 
 // Limits that keep a pathological program from exhausting the stack: statements and
 // expression parts nested one inside the other (each level is a few recursive calls), and
-// binary operators in one statement (a chain of them is evaluated recursively).
+// binary operators in one statement (a chain of them is evaluated recursively). Parentheses
+// nested up to kMaxNesting take 640-768 KB of stack in the optimised build (measured with
+// ulimit -s), well inside the 8 MB of the main thread; nested blocks take under 128 KB.
 constexpr int kMaxNesting = 1000;
 constexpr int kMaxOperators = 4096;
 
