@@ -228,6 +228,8 @@ void RaiseWindow(QWidget* window, const QString& activation_token) {
   window->raise();
   window->activateWindow();
   if (QWindow* handle = window->windowHandle()) handle->requestActivate();
+  // A token is good for one activation: programs started later must not inherit it.
+  if (!activation_token.isEmpty()) qunsetenv("XDG_ACTIVATION_TOKEN");
   // Where the window manager refuses to hand over the focus, the window asks for attention.
   QApplication::alert(window);
 }
