@@ -234,6 +234,11 @@ class TEditor : public TEditorView {
   void SetSelectionMode(TSelectionMode mode);
   const TEditorSelection& Selection() const { return FSel; }
   bool Selected() const { return FSel.Selected(); }
+  // SelLength() > 0 without counting: a selection over several rows always holds a line end.
+  bool HasSelectedText() const {
+    return FSel.Selected() &&
+           (FSel.Text.StartRow != FSel.Text.EndRow || FSel.Text.EndByte >= FSel.Text.StartByte);
+  }
   // SelStart and SelLength count character offsets from the top of the text.
   std::int64_t SelStart() const;
   void SetSelStart(std::int64_t pos);
@@ -251,6 +256,19 @@ class TEditor : public TEditorView {
   void SelectAll();
   void SelectRow(std::int64_t row);
   void HitToSelection();
+  // The token under a pixel point, from the whole logical line: with `use_fountain` the active
+  // fountain's parser from the line's stored state (bracket detection off unless
+  // `keep_state`), else a parser that splits by character class. False with an empty text and
+  // kind 0 where there is no text.
+  bool TokenFromPoint(int x, int y, bool use_fountain, bool keep_state, std::string& text,
+                      std::uint8_t& kind);
+  void SelectTokenFromPoint(int x, int y, bool use_fountain, bool keep_state);
+  std::uint8_t TokenKindAtPoint(int x, int y);
+  std::string TokenTextAtPoint(int x, int y);
+  std::uint8_t TokenKindAtCaret();
+  std::string TokenTextAtCaret();
+  void SelectTokenAtCaret();
+  std::string WordAtCaret();
   bool IsInSelection(std::int64_t row, std::int64_t col) const;
   virtual bool CanSelDrag() const;
   // The mouse cursor kind chosen last: 0 text, 1 left of the text, 2 above it, 3 over a
@@ -481,6 +499,15 @@ class TEditor : public TEditorView {
     bool rows_;
   };
   void UpdateSelection();
+  struct TTokenAtPoint {
+    std::string Text;
+    std::uint8_t Kind = 0;
+    std::int64_t LineRow = 0;  // the first row of its logical line
+    std::int64_t Start = 0;    // byte in the logical line
+    std::int64_t Length = 0;
+  };
+  bool TokenAt(std::int64_t row, std::int64_t index, bool use_fountain, bool keep_state,
+               TTokenAtPoint& token);
   void DoSelectionChange(bool selected);
   bool SelectionShown() const;
   // The cells of `row` inside the bounds `d` as painted: [a, b).

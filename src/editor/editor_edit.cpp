@@ -12,17 +12,17 @@ namespace {
 // Line breaks of pasted text as CR LF, the form the document counts offsets in.
 std::string NormalizeBreaks(std::string_view text) {
   std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r') {
-      out += "\r\n";
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else if (c == '\n') {
-      out += "\r\n";
-    } else {
-      out += c;
+  out.reserve(text.size() + text.size() / 16 + 2);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t j = text.find_first_of("\r\n", i);
+    if (j == std::string_view::npos) {
+      out.append(text.substr(i));
+      break;
     }
+    out.append(text.substr(i, j - i));
+    out += "\r\n";
+    i = j + (text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n' ? 2 : 1);
   }
   return out;
 }

@@ -94,7 +94,11 @@ std::int64_t UnindentTarget(const TEditorScreenStrings& doc, const TCellView& vi
     if (r <= line_start && w < col) break;
     if (r > line_start && w != 0 && w < col) break;
   }
-  if (r < stop) return 0;  // gave up: as if row 0 had been reached with no narrower indent
+  if (r < stop) {
+    // Gave up: one tab stop back.
+    const std::int64_t t = std::max(1, view.TabSpaceCount);
+    return std::max<std::int64_t>(0, (col - 1) / t * t);
+  }
   return w < col ? w : 0;
 }
 

@@ -13,9 +13,8 @@ namespace poro {
 class TEditorScreenStrings;
 
 // How far up Enter and BackSpace look for an earlier row's indent. A keystroke must not walk
-// from the document's start: past this many rows the search gives up as if it had reached
-// row 0.
-inline constexpr std::int64_t kIndentSearchRows = 1000;
+// from the document's start: past this many rows the search gives up.
+inline constexpr std::int64_t kIndentSearchRows = 256;
 
 // Every tab replaced by spaces up to its tab stop (no further than the fold width while
 // wrapping). Positions count from the last line break in the text.
@@ -34,8 +33,8 @@ std::int64_t PrevSpaceIndent(const TEditorScreenStrings& doc, const TCellView& v
                              std::int64_t row);
 
 // BackSpace's unindent target for a caret at column `col` on row `row`: walks up from row - 1
-// for an indent narrower than `col` (see TEditor::BackSpace); 0 when none within
-// kIndentSearchRows rows.
+// for an indent narrower than `col` (see TEditor::BackSpace). When none is found within
+// kIndentSearchRows rows, the previous tab stop.
 std::int64_t UnindentTarget(const TEditorScreenStrings& doc, const TCellView& view,
                             std::int64_t row, std::int64_t col);
 

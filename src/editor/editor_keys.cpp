@@ -78,10 +78,10 @@ void TEditor::RunMenuShortcut(int command) {
       if (!FReadOnly && CanRedo()) Redo();
       break;
     case TEditorCommand::ecCut:
-      if (!FReadOnly && SelLength() > 0) CutToClipboard();
+      if (!FReadOnly && HasSelectedText()) CutToClipboard();
       break;
     case TEditorCommand::ecCopy:
-      if (SelLength() > 0) CopyToClipboard();
+      if (HasSelectedText()) CopyToClipboard();
       break;
     case TEditorCommand::ecPaste:
       PasteFromClipboard();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/editor.h"
+#include "fountain/fountain_parser.h"
 #include "text/editor_screen_strings.h"
 
 namespace poro {
@@ -557,7 +558,7 @@ void TEditor::DeleteSelection() {
 
 void TEditor::CopyToClipboard() {
   if (!FClipboard || !FSel.Selected()) return;
-  FClipboard->SetText({SelText(), FSel.Mode == smBox});
+  FClipboard->SetText(TClipboardText{SelText(), FSel.Mode == smBox});
 }
 
 void TEditor::CutToClipboard() {
@@ -851,6 +852,126 @@ void TEditor::RepaintSelectionChange() {
     if (oa != na) cells(std::min(oa, na), std::max(oa, na), row);
     if (ob != nb) cells(std::min(ob, nb), std::max(ob, nb), row);
   }
+}
+
+// ---- tokens under a point ----
+
+bool TEditor::TokenAt(std::int64_t row, std::int64_t index, bool use_fountain, bool keep_state,
+                      TTokenAtPoint& token) {
+  const std::int64_t n = RowCount();
+  if (row < 0 || row >= n) return false;
+  const std::int64_t first = FList->LineStartRow(row);
+  const std::int64_t last = FList->LineEndRow(row);
+  std::string line;
+  std::int64_t pos = 0;
+  for (std::int64_t r = first; r <= last && r < n; ++r) {
+    if (r == row) pos = static_cast<std::int64_t>(line.size()) + std::max<std::int64_t>(0, index);
+    line.append(FList->GetView(r));
+  }
+  TRowAttributeData data;
+  std::unique_ptr<TFountainParser> parser;
+  if (use_fountain) {
+    FList->GetRowAttributeData(first, data);
+    if (!keep_state) data.BracketIndex = -2;
+    parser = ActiveFountain().CreateParser();
+  } else {
+    parser = std::make_unique<TTokenParser>();
+  }
+  parser->NewData(line, data);
+  while (parser->Next() != toEof) {
+    const std::int64_t start = parser->SourcePos();
+    if (start > pos) break;
+    if (pos < start + parser->TokenLength()) {
+      token.Text = std::string(parser->TokenString());
+      token.Kind = parser->Token();
+      token.LineRow = first;
+      token.Start = start;
+      token.Length = parser->TokenLength();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TEditor::TokenFromPoint(int x, int y, bool use_fountain, bool keep_state, std::string& text,
+                             std::uint8_t& kind) {
+  text.clear();
+  kind = 0;
+  std::int64_t row, index;
+  if (!PosFromPoint(x, y, row, index)) return false;
+  TTokenAtPoint token;
+  if (!TokenAt(row, index, use_fountain, keep_state, token)) return false;
+  text = std::move(token.Text);
+  kind = token.Kind;
+  return true;
+}
+
+void TEditor::SelectTokenFromPoint(int x, int y, bool use_fountain, bool keep_state) {
+  std::int64_t row, index;
+  if (!PosFromPoint(x, y, row, index)) return;
+  TTokenAtPoint token;
+  if (!TokenAt(row, index, use_fountain, keep_state, token) || token.Length <= 0) return;
+  // Line positions back to rows and columns: the rows of a folded line follow each other.
+  auto place = [&](std::int64_t pos, std::int64_t& r, std::int64_t& c) {
+    r = token.LineRow;
+    while (r + 1 < RowCount() && FList->GetRowAttribute(r) == raWrapped &&
+           pos > static_cast<std::int64_t>(FList->GetView(r).size())) {
+      pos -= static_cast<std::int64_t>(FList->GetView(r).size());
+      ++r;
+    }
+    c = TextWidth(GetRowView(r).substr(0, static_cast<std::size_t>(pos)));
+  };
+  std::int64_t r0, c0, r1, c1;
+  place(token.Start, r0, c0);
+  place(token.Start + token.Length, r1, c1);
+  CaretBeginUpdate();
+  ClearSelection();
+  SetRowCol(r0, c0);
+  StartSelection();
+  SetRowCol(r1, c1);
+  ExtendSelection();
+  CaretEndUpdate();
+}
+
+std::uint8_t TEditor::TokenKindAtPoint(int x, int y) {
+  std::string text;
+  std::uint8_t kind = 0;
+  TokenFromPoint(x, y, true, false, text, kind);
+  return kind;
+}
+
+std::string TEditor::TokenTextAtPoint(int x, int y) {
+  std::string text;
+  std::uint8_t kind = 0;
+  TokenFromPoint(x, y, true, false, text, kind);
+  return text;
+}
+
+std::uint8_t TEditor::TokenKindAtCaret() {
+  int x, y;
+  CaretPoint(x, y);
+  return TokenKindAtPoint(x, y);
+}
+
+std::string TEditor::TokenTextAtCaret() {
+  int x, y;
+  CaretPoint(x, y);
+  return TokenTextAtPoint(x, y);
+}
+
+void TEditor::SelectTokenAtCaret() {
+  int x, y;
+  CaretPoint(x, y);
+  SelectTokenFromPoint(x, y, true, false);
+}
+
+std::string TEditor::WordAtCaret() {
+  int x, y;
+  CaretPoint(x, y);
+  std::string text;
+  std::uint8_t kind = 0;
+  TokenFromPoint(x, y, false, false, text, kind);
+  return text;
 }
 
 // ---- the mouse ----

@@ -39,6 +39,8 @@ class Clipboard {
 
   // Puts text on the clipboard (all three types).
   virtual void SetText(const TClipboardText& text) = 0;
+  // The same, taking the text over (a copy of a large selection is not copied twice).
+  virtual void SetText(TClipboardText&& text) { SetText(static_cast<const TClipboardText&>(text)); }
   // Reads the clipboard or the primary selection: the raw bytes when our private type is
   // offered, otherwise the Unicode text encoded strictly.
   virtual TClipboardPaste GetText(TClipboardSource source = TClipboardSource::Clipboard) const = 0;
@@ -61,6 +63,7 @@ std::string UnencodableMessage(char32_t ch);
 // A clipboard in memory: what a copy put there, or text "another program" offered.
 class TMemoryClipboard : public Clipboard {
  public:
+  using Clipboard::SetText;
   void SetText(const TClipboardText& text) override;
   TClipboardPaste GetText(TClipboardSource source = TClipboardSource::Clipboard) const override;
   bool HasText(TClipboardSource source = TClipboardSource::Clipboard) const override;

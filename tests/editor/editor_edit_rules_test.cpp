@@ -61,6 +61,15 @@ TEST(EditorEditRules, IndentSearchesStopAtTheirBound) {
   const std::int64_t last = d.doc.Count();
   EXPECT_EQ(PrevSpaceIndent(d.doc, d.view, 10), 4);
   EXPECT_EQ(PrevSpaceIndent(d.doc, d.view, last), 0);  // too far above
+  // Unindenting under more rows of the same indent than the search looks at goes back one
+  // tab stop (4 here).
+  std::string deep = "x\r\n";
+  for (std::int64_t i = 0; i < kIndentSearchRows + 5; ++i)
+    deep += "        a\r\n";
+  deep += "        b";
+  Doc e(deep);
+  EXPECT_EQ(UnindentTarget(e.doc, e.view, e.doc.Count() - 1, 8), 4);
+  EXPECT_EQ(UnindentTarget(e.doc, e.view, 20, 8), 0);  // row 0 is within reach
 }
 
 TEST(EditorEditRules, UnindentTargets) {

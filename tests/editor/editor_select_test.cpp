@@ -189,5 +189,22 @@ TEST_F(EditorSelect, PrimarySelectionIsOfferedAndMiddleClickPastes) {
   EXPECT_EQ(Text(), "hello worldhel");
 }
 
+TEST_F(EditorSelect, TokenUnderAPointOrTheCaret) {
+  Load("foo bar+\x93\xFA\x96\x7B\x8C\xEA");
+  std::string text;
+  std::uint8_t kind = 0;
+  EXPECT_TRUE(e.TokenFromPoint(X(5), Y(0), false, false, text, kind));
+  EXPECT_EQ(text, "bar");
+  EXPECT_NE(kind, 0);
+  e.SelectTokenFromPoint(X(10), Y(0), false, false);  // inside 日本語
+  EXPECT_EQ(e.SelText(), "\x93\xFA\x96\x7B\x8C\xEA");
+  e.SetRowCol(0, 1);
+  EXPECT_EQ(e.WordAtCaret(), "foo");
+  // Past the end of the text there is no token.
+  EXPECT_FALSE(e.TokenFromPoint(X(40), Y(0), true, false, text, kind));
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(kind, 0);
+}
+
 }  // namespace
 }  // namespace poro

@@ -28,23 +28,32 @@ QClipboard::Mode ModeOf(TClipboardSource source) {
 
 }  // namespace
 
-TCp932MimeData::TCp932MimeData(TClipboardText text) : text_(std::move(text)) {}
+TCp932MimeData::TCp932MimeData(TClipboardText text)
+    : text_(std::make_shared<const TClipboardText>(std::move(text))) {}
 
 TCp932MimeData::TCp932MimeData(std::weak_ptr<Clipboard::TSelectionProvider> provider)
     : provider_(std::move(provider)) {}
 
-std::optional<TClipboardText> TCp932MimeData::Current() const {
+std::shared_ptr<const TClipboardText> TCp932MimeData::Current() const {
   if (text_) return text_;
   auto provider = provider_.lock();
-  if (!provider || !*provider) return std::nullopt;
-  return (*provider)();
+  if (!provider || !*provider) return nullptr;
+  auto text = (*provider)();
+  if (!text) return nullptr;
+  return std::make_shared<const TClipboardText>(std::move(*text));
 }
 
 QStringList TCp932MimeData::formats() const {
-  auto text = Current();
-  if (!text) return {};
+  bool box = false;
+  if (text_) {
+    box = text_->Box;
+  } else {
+    auto text = Current();
+    if (!text) return {};
+    box = text->Box;
+  }
   QStringList list{MimeText(), MimeCp932()};
-  if (text->Box) list << MimeBox();
+  if (box) list << MimeBox();
   return list;
 }
 
@@ -88,6 +97,10 @@ QtClipboard::QtClipboard(QClipboard* clipboard)
 
 void QtClipboard::SetText(const TClipboardText& text) {
   clipboard_->setMimeData(new TCp932MimeData(text), QClipboard::Clipboard);
+}
+
+void QtClipboard::SetText(TClipboardText&& text) {
+  clipboard_->setMimeData(new TCp932MimeData(std::move(text)), QClipboard::Clipboard);
 }
 
 TClipboardPaste QtClipboard::GetText(TClipboardSource source) const {

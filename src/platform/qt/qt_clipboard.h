@@ -25,9 +25,10 @@ class TCp932MimeData : public QMimeData {
   QVariant retrieveData(const QString& mime_type, QMetaType type) const override;
 
  private:
-  std::optional<TClipboardText> Current() const;
+  // The text now, without copying a copied text (it may be a whole large document).
+  std::shared_ptr<const TClipboardText> Current() const;
 
-  std::optional<TClipboardText> text_;
+  std::shared_ptr<const TClipboardText> text_;
   std::weak_ptr<Clipboard::TSelectionProvider> provider_;
 };
 
@@ -40,6 +41,7 @@ class QtClipboard : public Clipboard {
   explicit QtClipboard(QClipboard* clipboard = nullptr);
 
   void SetText(const TClipboardText& text) override;
+  void SetText(TClipboardText&& text) override;
   TClipboardPaste GetText(TClipboardSource source = TClipboardSource::Clipboard) const override;
   bool HasText(TClipboardSource source = TClipboardSource::Clipboard) const override;
   bool SupportsSelection() const override;
