@@ -1,35 +1,65 @@
+// File access for every engine: whole-file reads, block reads and atomic replacement.
 #include "platform/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <system_error>
 
 namespace poro {
 namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
-  throw EFileError(what + ": " + path + " (" + std::strerror(err) + ")", err);
-}
+constexpr const char* kCannotOpen = "ファイルを開けません";
+constexpr const char* kCannotRead = "ファイルを読めません";
+constexpr const char* kCannotWrite = "ファイルに書き込めません";
 
+// Saves are written out in pieces of this size: large enough that the system call per piece
+// costs nothing beside the copy, small enough to stay in the cache.
 constexpr std::size_t kWriteBuffer = 1 << 20;
+
+int OpenForReading(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
 
 }  // namespace
 
+std::string EFileError::Reason() const {
+  return std::strerror(error_number_);
+}
+
+void ThrowFileError(std::string_view what, const std::string& path, int error_number) {
+  throw EFileError(std::string(what) + ": " + path + " (" + std::strerror(error_number) + ")", path,
+                   error_number);
+}
+
 TByteBlock ReadWholeFile(const std::string& path, std::uint64_t max_bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fail("ファイルを開けません", path, errno);
+  TReadWholeOptions options;
+  options.MaxBytes = max_bytes;
+  return ReadWholeFile(path, options);
+}
+
+TByteBlock ReadWholeFile(const std::string& path, const TReadWholeOptions& options) {
+  const std::uint64_t max_bytes = options.MaxBytes;
+  const int fd = OpenForReading(path);
+  if (fd < 0) ThrowFileError(kCannotOpen, path, errno);
   TByteBlock data;
   try {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) Fail("ファイルを読めません", path, errno);
-    if (S_ISDIR(st.st_mode)) Fail("ファイルを読めません", path, EISDIR);
+    if (::fstat(fd, &st) != 0) ThrowFileError(kCannotRead, path, errno);
+    if (S_ISDIR(st.st_mode)) ThrowFileError(kCannotRead, path, EISDIR);
+    if (options.RegularOnly && !S_ISREG(st.st_mode)) ThrowFileError(kCannotRead, path, EINVAL);
     const std::uint64_t expected = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
     data = TByteBlock::Allocate(
         static_cast<std::size_t>(std::min<std::uint64_t>(expected, max_bytes)));
@@ -38,7 +68,7 @@ TByteBlock ReadWholeFile(const std::string& path, std::uint64_t max_bytes) {
       for (;;) {
         const ssize_t n = ::read(fd, into, room);
         if (n >= 0) return static_cast<std::size_t>(n);
-        if (errno != EINTR) Fail("ファイルを読めません", path, errno);
+        if (errno != EINTR) ThrowFileError(kCannotRead, path, errno);
       }
     };
     char probe[65536];
@@ -72,13 +102,44 @@ TByteBlock ReadWholeFile(const std::string& path, std::uint64_t max_bytes) {
   return data;
 }
 
-TAtomicFileWriter::TAtomicFileWriter(const std::string& path) {
+// ---- TSequentialFile ----
+
+TSequentialFile::TSequentialFile(const std::string& path) : path_(path) {
+  fd_ = OpenForReading(path);
+  if (fd_ < 0) ThrowFileError(kCannotOpen, path, errno);
+#ifdef POSIX_FADV_SEQUENTIAL
+  ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+}
+
+TSequentialFile::~TSequentialFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t TSequentialFile::Read(std::uint8_t* into, std::size_t n) {
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::read(fd_, into + got, n - got);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      ThrowFileError(kCannotRead, path_, errno);
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
+// ---- TAtomicFileWriter ----
+
+TAtomicFileWriter::TAtomicFileWriter(const std::string& path, const TReplaceOptions& options) {
+  if (path.empty()) ThrowFileError(kCannotWrite, path, ENOENT);
   std::error_code ec;
   fs::path target = path;
   // Write through symbolic links to their final target, so the link itself stays a link.
   if (fs::is_symlink(fs::symlink_status(target, ec))) {
     fs::path resolved = fs::weakly_canonical(target, ec);
-    if (ec) Fail("ファイルに書き込めません", path, ec.value());
+    if (ec) ThrowFileError(kCannotWrite, path, ec.value());
     target = resolved;
   }
   target_ = target.string();
@@ -87,28 +148,38 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& path) {
     ::umask(m);
     return m;
   }();
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) Fail("ファイルに書き込めません", target_, EISDIR);
+    if (!S_ISREG(st.st_mode)) ThrowFileError(kCannotWrite, target_, EISDIR);
+    if (options.RefuseReadOnly && (st.st_mode & 0222) == 0)
+      ThrowFileError(kCannotWrite, target_, EACCES);
+    if (options.RefuseUnreadable) {
+      const int probe = OpenForReading(target_);
+      if (probe < 0) ThrowFileError(kCannotWrite, target_, errno);
+      ::close(probe);
+    }
     mode = st.st_mode & 07777;
   } else if (errno != ENOENT) {
-    Fail("ファイルに書き込めません", target_, errno);
+    ThrowFileError(kCannotWrite, target_, errno);
+  } else if (options.CreateFolders) {
+    fs::create_directories(dir, ec);
+    if (ec) ThrowFileError(kCannotWrite, target_, ec.value());
   }
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::random_device rd;
   for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
     temp_ = (dir / ("." + target.filename().string() + ".poro-" + std::to_string(rd()) + ".tmp"))
                 .string();
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd_ < 0 && errno != EEXIST) Fail("ファイルに書き込めません", target_, errno);
+    if (fd_ < 0 && errno != EEXIST) ThrowFileError(kCannotWrite, target_, errno);
   }
-  if (fd_ < 0) Fail("ファイルに書き込めません", target_, EEXIST);
+  if (fd_ < 0) ThrowFileError(kCannotWrite, target_, EEXIST);
   if (::fchmod(fd_, mode) != 0) {
     const int err = errno;
     ::close(fd_);
     ::unlink(temp_.c_str());
     fd_ = -1;
-    Fail("ファイルに書き込めません", target_, err);
+    ThrowFileError(kCannotWrite, target_, err);
   }
   buffer_.reserve(kWriteBuffer);
 }
@@ -123,7 +194,7 @@ void TAtomicFileWriter::WriteOut(std::string_view rest) {
     const ssize_t n = ::write(fd_, rest.data(), rest.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      Fail("ファイルに書き込めません", target_, errno);
+      ThrowFileError(kCannotWrite, target_, errno);
     }
     rest.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -146,14 +217,13 @@ void TAtomicFileWriter::Commit() {
   if (committed_ || fd_ < 0) throw std::logic_error("commit twice");
   WriteOut(buffer_);
   buffer_.clear();
-  if (::fsync(fd_) != 0) Fail("ファイルに書き込めません", target_, errno);
+  if (::fsync(fd_) != 0) ThrowFileError(kCannotWrite, target_, errno);
   if (::close(fd_) != 0) {
     fd_ = -1;
-    Fail("ファイルに書き込めません", target_, errno);
+    ThrowFileError(kCannotWrite, target_, errno);
   }
   fd_ = -1;
-  if (::rename(temp_.c_str(), target_.c_str()) != 0)
-    Fail("ファイルに書き込めません", target_, errno);
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) ThrowFileError(kCannotWrite, target_, errno);
   committed_ = true;
   // Make the rename itself durable.
   const fs::path dir =
@@ -163,6 +233,14 @@ void TAtomicFileWriter::Commit() {
     ::fsync(dfd);
     ::close(dfd);
   }
+}
+
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                           const TReplaceOptions& options) {
+  TAtomicFileWriter writer(path, options);
+  // One piece of any size goes out in one write, without the buffer.
+  writer.Write(bytes);
+  writer.Commit();
 }
 
 }  // namespace poro

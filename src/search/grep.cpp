@@ -1,13 +1,10 @@
+// Grep: file masks, the choice of matcher for an expression, one file and a folder tree.
 #include "search/grep.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <vector>
+
+#include "platform/dir_walk.h"
 
 namespace poro {
 
@@ -48,11 +45,6 @@ bool Wildcard(std::string_view name, std::string_view mask) {
   while (m < mask.size() && mask[m] == '*')
     ++m;
   return m == mask.size();
-}
-
-std::string Join(const std::string& folder, const std::string& name) {
-  if (folder.empty() || folder.back() == '/') return folder + name;
-  return folder + "/" + name;
 }
 
 }  // namespace
@@ -165,60 +157,28 @@ TGrep::TWalkResult TGrep::GrepFolder(
     const std::function<void(const std::string&, const std::string&)>& on_warning) {
   Cancel = false;
   TWalkResult result;
-  struct stat st;
-  if (::stat(folder.c_str(), &st) != 0) throw EFileNotFound(folder + ": " + std::strerror(errno));
-  if (!S_ISDIR(st.st_mode)) throw EFileNotFound(folder + ": " + std::strerror(ENOTDIR));
-  auto warn = [&](const std::string& path, int err) {
-    if (on_warning) on_warning(path, std::strerror(err));
+  TDirWalkHandlers walk;
+  walk.Wanted = [&](std::string_view name) { return MatchesFileMask(name, mask); };
+  walk.OnFile = [&](const std::string& path) {
+    Poll();
+    if (on_file) on_file(path);
+    try {
+      GrepFile(path);
+      ++result.Files;
+    } catch (const EFileNotFound& e) {
+      if (on_warning) on_warning(path, e.what());
+    }
   };
-  std::vector<std::string> stack{folder};
-  bool first = true;
+  walk.OnFolderError = [&](const EFileError& e) {
+    if (on_warning) on_warning(e.Path(), e.Reason());
+  };
   try {
-    while (!stack.empty()) {
-      std::string dir = std::move(stack.back());
-      stack.pop_back();
-      DIR* d = ::opendir(dir.c_str());
-      if (!d) {
-        if (first) throw EFileNotFound(dir + ": " + std::strerror(errno));
-        warn(dir, errno);
-        continue;
-      }
-      first = false;
-      std::vector<std::string> files, folders;
-      int dfd = ::dirfd(d);
-      while (dirent* e = ::readdir(d)) {
-        std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        struct stat ls;
-        if (::fstatat(dfd, name.c_str(), &ls, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished
-        if (S_ISDIR(ls.st_mode)) {
-          folders.push_back(name);
-        } else if (S_ISREG(ls.st_mode)) {
-          if (MatchesFileMask(name, mask)) files.push_back(name);
-        } else if (S_ISLNK(ls.st_mode)) {
-          // A link to a regular file is grepped; links to folders are not followed.
-          struct stat ts;
-          if (::fstatat(dfd, name.c_str(), &ts, 0) == 0 && S_ISREG(ts.st_mode) &&
-              MatchesFileMask(name, mask))
-            files.push_back(name);
-        }
-      }
-      ::closedir(d);
-      std::sort(files.begin(), files.end());
-      std::sort(folders.begin(), folders.end());
-      for (const auto& f : files) {
-        Poll();
-        std::string path = Join(dir, f);
-        if (on_file) on_file(path);
-        try {
-          GrepFile(path);
-          ++result.Files;
-        } catch (const EFileNotFound& e) {
-          if (on_warning) on_warning(path, e.what());
-        }
-      }
-      for (auto it = folders.rbegin(); it != folders.rend(); ++it)
-        stack.push_back(Join(dir, *it));
+    try {
+      WalkFolderTree(folder, walk);
+    } catch (const EFileNotFound&) {
+      throw;
+    } catch (const EFileError& e) {
+      throw EFileNotFound(e);  // the folder itself cannot be read
     }
     Poll();
   } catch (const EGrepCancel&) {

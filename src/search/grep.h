@@ -40,7 +40,11 @@ class TGrep : public TRegularExpression {
   std::function<void()> OnPoll;
   bool Cancel = false;
 
+  // Bytes read per block. The host is polled once per block, so this also bounds how much is
+  // scanned between a cancel and the stop (well under a millisecond at the benchmark's rates).
   size_t BlockSize = 102400;
+  // A reported line's text is cut here, so one huge line (a minified file, a binary) cannot
+  // flood the result list; its hit is still reported.
   size_t LineTextCap = 65536;
 
   // Greps one file: OnMatch for each matching line in order. Does nothing without OnMatch.

@@ -1,10 +1,7 @@
+// The grep matchers (every line, literal, automaton, prefiltered, across lines) and the reader.
 #include "search/grep_scan.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "text/dbcs.h"
@@ -468,41 +465,25 @@ size_t TPrefilterDfaScanner::Find(const uint8_t* buf, size_t from, size_t n) {
 
 namespace {
 
+// The file as the grep engine reads it: a failure to open or read it is EFileNotFound.
 class FileHandle {
  public:
-  explicit FileHandle(const std::string& path) : path_(path) {
-    do {
-      fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) throw EFileNotFound(path + ": " + std::strerror(errno));
-#ifdef POSIX_FADV_SEQUENTIAL
-    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-#endif
+  explicit FileHandle(const std::string& path) try : file_(path) {
+  } catch (const EFileError& e) {
+    throw EFileNotFound(e);
   }
-  ~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
 
   // Reads up to n bytes; fewer only at the end of the file.
   size_t Read(uint8_t* p, size_t n) {
-    size_t got = 0;
-    while (got < n) {
-      ssize_t r = ::read(fd_, p + got, n - got);
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        throw EFileNotFound(path_ + ": " + std::strerror(errno));
-      }
-      if (r == 0) break;
-      got += static_cast<size_t>(r);
+    try {
+      return file_.Read(p, n);
+    } catch (const EFileError& e) {
+      throw EFileNotFound(e);
     }
-    return got;
   }
 
  private:
-  std::string path_;
-  int fd_ = -1;
+  TSequentialFile file_;
 };
 
 void NulToSpace(uint8_t* p, size_t n) {

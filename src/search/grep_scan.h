@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -12,14 +13,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "search/re_dfa.h"
 
 namespace poro {
 
-// The file could not be opened or read (the text is the system's error message).
-class EFileNotFound : public std::runtime_error {
+// The file could not be opened or read. The text is "<path>: <the system's error message>".
+class EFileNotFound : public EFileError {
  public:
-  using std::runtime_error::runtime_error;
+  EFileNotFound(const std::string& path, int error_number)
+      : EFileError(path + ": " + std::strerror(error_number), path, error_number) {}
+  explicit EFileNotFound(const EFileError& e) : EFileNotFound(e.Path(), e.ErrorNumber()) {}
 };
 // The host asked to stop.
 class EGrepCancel : public std::runtime_error {
@@ -107,6 +111,9 @@ class TByteDFA {
   const uint8_t* Run(int32_t& s, const uint8_t* p, const uint8_t* e);
   bool EolMatch(int32_t s);
 
+  // States are built as the text needs them; past this many the table is flushed and rebuilt
+  // from the current state. 4096 states of 256 four-byte entries make a 4 MB table, which stays
+  // in the last-level cache; real expressions seldom build more than a few hundred.
   static constexpr size_t kMaxStates = 4096;
 
  private:
