@@ -1,3 +1,4 @@
+// The reference copy of the table-dispatched tokenizer (see reference_parser.h).
 #include "reference_parser.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The settings store: item defaults, stored formats of every kind, damaged values and names.
 #include "settings/reg_manager.h"
 
 #include <gtest/gtest.h>

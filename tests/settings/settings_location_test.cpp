@@ -1,3 +1,4 @@
+// Where the INI files are put: beside the program or in the configuration folder.
 #include "settings/settings_location.h"
 
 #include <gtest/gtest.h>
