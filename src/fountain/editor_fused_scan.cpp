@@ -168,21 +168,21 @@ bool TEditorParser::StockHandlers() const {
 
 void TEditorParser::NewData(std::string_view text, const TRowAttributeData& data) {
   TFountainParser::NewData(text, data);
-  fused_ = StockHandlers();
-  queue_pos_ = queue_len_ = 0;
+  FFused = StockHandlers();
+  FQueuePos = FQueueLen = 0;
 }
 
 std::uint8_t TEditorParser::Next() {
-  if (queue_pos_ < queue_len_) {
+  if (FQueuePos < FQueueLen) {
     // The next token of a batch: tokens of a batch follow each other without blanks.
-    const auto i = static_cast<std::size_t>(queue_pos_++);
-    FTokenStart = queue_start_[i];
-    FP = FTokenEnd = queue_start_[i + 1];
-    FToken = queue_kind_[i];
+    const auto i = static_cast<std::size_t>(FQueuePos++);
+    FTokenStart = FQueueStart[i];
+    FP = FTokenEnd = FQueueStart[i + 1];
+    FToken = FQueueKind[i];
     FIsWrapped = false;
     return FToken;
   }
-  if (fused_ && FWrappedToken == 0) return FusedNext();
+  if (FFused && FWrappedToken == 0) return FusedNext();
   return TFountainParser::Next();
 }
 
@@ -214,15 +214,15 @@ void TEditorParser::FusedScan(const unsigned char* p) {
   const unsigned char* const e = FEnd;
   const unsigned char b = *p;
   const unsigned char* word_end = nullptr;  // end of the word at p, when the mail test found it
-  if (const std::uint8_t f = scan_flags_[b]) {
+  if (const std::uint8_t f = FScanFlags[b]) {
     if ((f & kScanBracket) && FBracketIndex == -1 && TFountainParser::IsBracketProc())
       return TFountainParser::BracketProc();
-    if ((f & kScanMail) && p >= mail_fail_end_) {
+    if ((f & kScanMail) && p >= FMailFailEnd) {
       // Word characters are mail characters without "@" and ".": when the word at p is followed
       // by a byte that is not a mail character, the mail test fails there.
       const unsigned char* q = WordEnd(p, e);
       if (q == e || !(kTable[*q] & kMail)) {
-        mail_fail_end_ = q;
+        FMailFailEnd = q;
         word_end = q;
       } else if (TFountainParser::IsMailProc()) {
         return TFountainParser::MailProc();
@@ -258,7 +258,7 @@ void TEditorParser::FusedScan(const unsigned char* p) {
       const std::size_t code = static_cast<std::size_t>(b) << 8 | p[1];
       const std::uint8_t kind = kDoubleByte.start[code];
       if (kind == toSymbol) break;
-      if (batch_double_byte_ && kDoubleByte.batch[code] && QueueDoubleByteRun(p)) return;
+      if (FBatchDoubleByte && kDoubleByte.batch[code] && QueueDoubleByteRun(p)) return;
       FToken = kind;
       const std::uint8_t run = kRunOfKind[kind];
       if (run == kwKanji) {
@@ -301,12 +301,12 @@ void TEditorParser::FusedScan(const unsigned char* p) {
 // Returns false when the stretch holds one token only.
 bool TEditorParser::QueueDoubleByteRun(const unsigned char* p) {
   const unsigned char* const e = FEnd;
-  // Token i runs from queue_start_[i] to queue_start_[i + 1]. Every step writes the slot after
+  // Token i runs from FQueueStart[i] to FQueueStart[i + 1]. Every step writes the slot after
   // the last token; only a cut keeps it. Selections are done with masks so that no branch
   // depends on where a token ends.
-  queue_start_[0] = p;
-  queue_kind_[0] = kDoubleByte.batch[static_cast<std::size_t>(p[0]) << 8 | p[1]];
-  std::uint8_t run = kRunOfKind[queue_kind_[0]];
+  FQueueStart[0] = p;
+  FQueueKind[0] = kDoubleByte.batch[static_cast<std::size_t>(p[0]) << 8 | p[1]];
+  std::uint8_t run = kRunOfKind[FQueueKind[0]];
   int n = 0;
   p += 2;
   while (p + 1 < e && n < kQueueSize) {
@@ -315,17 +315,17 @@ bool TEditorParser::QueueDoubleByteRun(const unsigned char* p) {
     if (k == 0) break;
     const int cut = (kDoubleByte.run[code] & run) == 0;
     const auto mask = static_cast<std::uint8_t>(-cut);
-    queue_start_[static_cast<std::size_t>(n + 1)] = p;
-    queue_kind_[static_cast<std::size_t>(n + 1)] = k;
+    FQueueStart[static_cast<std::size_t>(n + 1)] = p;
+    FQueueKind[static_cast<std::size_t>(n + 1)] = k;
     n += cut;
     run = static_cast<std::uint8_t>((run & ~mask) | (kRunOfKind[k] & mask));
     p += 2;
   }
   if (n == 0) return false;
-  queue_len_ = n;
-  queue_pos_ = 1;
-  FToken = queue_kind_[0];
-  FP = queue_start_[1];
+  FQueueLen = n;
+  FQueuePos = 1;
+  FToken = FQueueKind[0];
+  FP = FQueueStart[1];
   return true;
 }
 

@@ -15,36 +15,35 @@ inline unsigned char Upper(unsigned char c) {
 }  // namespace
 
 TEditorParser::TEditorParser(TFountain* fountain)
-    : TFountainParser(fountain), editor_fountain_(dynamic_cast<TEditorFountain*>(fountain)) {
-  if (editor_fountain_) {
-    commenter_ = editor_fountain_->Commenter;
-    for (char c : editor_fountain_->HexPrefix)
-      hex_prefix_.push_back(static_cast<char>(Upper(static_cast<unsigned char>(c))));
-    quotation_ = !editor_fountain_->Quotation.empty();
-    if (quotation_) quote_ = static_cast<unsigned char>(editor_fountain_->Quotation[0]);
-    mail_ = editor_fountain_->Mail;
-    url_ = editor_fountain_->Url;
-    control_code_ = editor_fountain_->ControlCode;
+    : TFountainParser(fountain), FEditorFountain(dynamic_cast<TEditorFountain*>(fountain)) {
+  if (FEditorFountain) {
+    FCommenter = FEditorFountain->Commenter;
+    for (char c : FEditorFountain->HexPrefix)
+      FHexPrefix.push_back(static_cast<char>(Upper(static_cast<unsigned char>(c))));
+    FHasQuotation = !FEditorFountain->Quotation.empty();
+    if (FHasQuotation) FQuote = static_cast<unsigned char>(FEditorFountain->Quotation[0]);
+    FMail = FEditorFountain->Mail;
+    FUrl = FEditorFountain->Url;
+    FControlCode = FEditorFountain->ControlCode;
   }
   for (int i = 0; i < 256; ++i) {
     const auto b = static_cast<unsigned char>(i);
     std::uint8_t f = 0;
     if (HasLeftBracketStart(b)) f |= kScanBracket;
-    if (mail_ && (kTable[b] & kMail) && b != '@') f |= kScanMail;
-    if (url_ && (b == 'f' || b == 'h' || b == 'w')) f |= kScanUrl;
-    if (!commenter_.empty() && b == static_cast<unsigned char>(commenter_[0])) f |= kScanComment;
-    if (quotation_ && b == quote_) f |= kScanQuote;
-    if (control_code_ && b == '#') f |= kScanControl;
-    if (!hex_prefix_.empty() && Upper(b) == static_cast<unsigned char>(hex_prefix_[0]))
-      f |= kScanHex;
-    scan_flags_[b] = f;
-    if (f != 0 && (kTable[b] & kLead)) batch_double_byte_ = false;
+    if (FMail && (kTable[b] & kMail) && b != '@') f |= kScanMail;
+    if (FUrl && (b == 'f' || b == 'h' || b == 'w')) f |= kScanUrl;
+    if (!FCommenter.empty() && b == static_cast<unsigned char>(FCommenter[0])) f |= kScanComment;
+    if (FHasQuotation && b == FQuote) f |= kScanQuote;
+    if (FControlCode && b == '#') f |= kScanControl;
+    if (!FHexPrefix.empty() && Upper(b) == static_cast<unsigned char>(FHexPrefix[0])) f |= kScanHex;
+    FScanFlags[b] = f;
+    if (f != 0 && (kTable[b] & kLead)) FBatchDoubleByte = false;
   }
   // The colour objects live as long as the fountain; only their values change.
-  if (editor_fountain_)
+  if (FEditorFountain)
     for (int k = 0; k < 256; ++k)
       if (k != toBracket)
-        kind_colors_[static_cast<std::size_t>(k)] = KindColor(static_cast<std::uint8_t>(k));
+        FKindColors[static_cast<std::size_t>(k)] = KindColor(static_cast<std::uint8_t>(k));
   InitMethodTable();
 }
 
@@ -57,7 +56,7 @@ void TEditorParser::InitMethodTable() {
 
 void TEditorParser::ScanToken() {
   const unsigned char b = *FP;
-  const std::uint8_t f = scan_flags_[b];
+  const std::uint8_t f = FScanFlags[b];
   if (f != 0) {
     if ((f & kScanBracket) && FBracketIndex == -1 && IsBracketProc()) return BracketProc();
     if ((f & kScanMail) && IsMailProc()) return MailProc();
@@ -72,22 +71,22 @@ void TEditorParser::ScanToken() {
 }
 
 bool TEditorParser::IsQuotation() {
-  if (!quotation_ || *FP != quote_) return false;
+  if (!FHasQuotation || *FP != FQuote) return false;
   ++FP;
   return true;
 }
 
 void TEditorParser::QuotationProc() {
-  if (!editor_fountain_ || !quotation_) {
+  if (!FEditorFountain || !FHasQuotation) {
     FToken = toEof;
     return;
   }
   FToken = toQuotation;
   const unsigned char* p = FP;
   while (p < FEnd) {
-    if (*p == quote_) {
+    if (*p == FQuote) {
       ++p;
-      if (p < FEnd && *p == quote_) {  // a doubled quote stands for one quote
+      if (p < FEnd && *p == FQuote) {  // a doubled quote stands for one quote
         ++p;
         continue;
       }
@@ -99,19 +98,19 @@ void TEditorParser::QuotationProc() {
 }
 
 bool TEditorParser::IsCommenter() {
-  return !commenter_.empty() && MatchAt(FP, commenter_);
+  return !FCommenter.empty() && MatchAt(FP, FCommenter);
 }
 
 bool TEditorParser::IsHexPrefix() {
-  if (hex_prefix_.empty() || static_cast<std::size_t>(FEnd - FP) < hex_prefix_.size()) return false;
-  for (std::size_t i = 0; i < hex_prefix_.size(); ++i)
-    if (Upper(FP[i]) != static_cast<unsigned char>(hex_prefix_[i])) return false;
-  FP += hex_prefix_.size();
+  if (FHexPrefix.empty() || static_cast<std::size_t>(FEnd - FP) < FHexPrefix.size()) return false;
+  for (std::size_t i = 0; i < FHexPrefix.size(); ++i)
+    if (Upper(FP[i]) != static_cast<unsigned char>(FHexPrefix[i])) return false;
+  FP += FHexPrefix.size();
   return true;
 }
 
 bool TEditorParser::IsHexControlCode() {
-  if (!control_code_ || !MatchAt(FP, "#$")) return false;
+  if (!FControlCode || !MatchAt(FP, "#$")) return false;
   FP += 2;
   return true;
 }
@@ -125,7 +124,7 @@ void TEditorParser::HexControlCodeProc() {
 }
 
 bool TEditorParser::IsControlCode() {
-  if (!control_code_ || *FP != '#') return false;
+  if (!FControlCode || *FP != '#') return false;
   ++FP;
   return true;
 }
@@ -139,21 +138,21 @@ void TEditorParser::ControlCodeProc() {
 }
 
 TFountainColor* TEditorParser::TokenToFountainColor() {
-  if (!editor_fountain_) return nullptr;
-  if (fused_) {
+  if (!FEditorFountain) return nullptr;
+  if (FFused) {
     // IsReserveWord and the colour by kind, without the calls and the switch.
     if (!FIsWrapped && FToken != toEof && FToken != toBracket && FToken != toComment &&
         FFountain->ReserveWordList().Contains(TokenString()))
-      return &editor_fountain_->Reserve();
-    if (FToken != toBracket) return kind_colors_[FToken];
+      return &FEditorFountain->Reserve();
+    if (FToken != toBracket) return FKindColors[FToken];
   } else if (IsReserveWord()) {
-    return &editor_fountain_->Reserve();
+    return &FEditorFountain->Reserve();
   }
   return KindColor(FToken);
 }
 
 TFountainColor* TEditorParser::KindColor(std::uint8_t kind) {
-  TEditorColors& c = editor_fountain_->Colors();
+  TEditorColors& c = FEditorFountain->Colors();
   switch (kind) {
     case toSymbol:
       return &c.Symbol();
@@ -162,7 +161,7 @@ TFountainColor* TEditorParser::KindColor(std::uint8_t kind) {
     case toHex:
       return &c.Int();
     case toBracket: {
-      TFountainBracketCollection& b = editor_fountain_->Brackets();
+      TFountainBracketCollection& b = FEditorFountain->Brackets();
       if (FTokenBracketIndex >= 0 && FTokenBracketIndex < b.Count())
         return &b.Items(FTokenBracketIndex).ItemColor();
       return nullptr;
@@ -170,7 +169,7 @@ TFountainColor* TEditorParser::KindColor(std::uint8_t kind) {
     case toComment:
       return &c.Comment();
     case toReserve:
-      return &editor_fountain_->Reserve();
+      return &FEditorFountain->Reserve();
     case toAnk:
       return &c.Ank();
     case toDBSymbol:

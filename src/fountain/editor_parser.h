@@ -45,12 +45,12 @@ class TEditorParser : public TFountainParser {
   virtual void ControlCodeProc();
 
  private:
-  TEditorFountain* editor_fountain_;
-  std::string commenter_;
-  std::string hex_prefix_;  // upper-cased
-  bool quotation_ = false;
-  unsigned char quote_ = 0;
-  bool mail_ = false, url_ = false, control_code_ = false;
+  TEditorFountain* FEditorFountain;
+  std::string FCommenter;
+  std::string FHexPrefix;  // upper-cased
+  bool FHasQuotation = false;
+  unsigned char FQuote = 0;
+  bool FMail = false, FUrl = false, FControlCode = false;
   // Which of the tests before the byte handler can succeed at a token's first byte; shared by
   // the table-driven scan and the fused scan.
   enum : std::uint8_t {
@@ -62,9 +62,9 @@ class TEditorParser : public TFountainParser {
     kScanControl = 32,
     kScanHex = 64,
   };
-  std::array<std::uint8_t, 256> scan_flags_{};
-  bool fused_ = false;                              // StockHandlers(), taken when a scan starts
-  std::array<TFountainColor*, 256> kind_colors_{};  // KindColor of every kind but toBracket
+  std::array<std::uint8_t, 256> FScanFlags{};
+  bool FFused = false;                             // StockHandlers(), taken when a scan starts
+  std::array<TFountainColor*, 256> FKindColors{};  // KindColor of every kind but toBracket
 
   TFountainColor* KindColor(std::uint8_t kind);
 
@@ -73,12 +73,14 @@ class TEditorParser : public TFountainParser {
   bool QueueDoubleByteRun(const unsigned char* p);
 
   // Double-byte tokens cut in one pass over a stretch of double-byte characters; only when no
-  // lead byte can start a bracket, a comment, a quotation or a hexadecimal prefix.
+  // lead byte can start a bracket, a comment, a quotation or a hexadecimal prefix. A longer
+  // stretch is taken in several batches; 128 keeps the queue near 1 KB, inside the first-level
+  // cache beside the tables.
   static constexpr int kQueueSize = 128;
-  bool batch_double_byte_ = true;
-  int queue_pos_ = 0, queue_len_ = 0;
-  std::array<const unsigned char*, kQueueSize + 1> queue_start_{};
-  std::array<std::uint8_t, kQueueSize + 1> queue_kind_{};
+  bool FBatchDoubleByte = true;
+  int FQueuePos = 0, FQueueLen = 0;
+  std::array<const unsigned char*, kQueueSize + 1> FQueueStart{};
+  std::array<std::uint8_t, kQueueSize + 1> FQueueKind{};
 };
 
 }  // namespace poro

@@ -1,3 +1,4 @@
+// A component with a list of file extensions.
 #include "fountain/file_ext_component.h"
 
 namespace poro {

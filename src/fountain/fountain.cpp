@@ -1,3 +1,4 @@
+// The fountain: its colours, brackets, reserved words, extensions and change notification.
 #include "fountain/fountain.h"
 
 #include "fountain/fountain_parser.h"

@@ -1,3 +1,4 @@
+// The tokenizer: byte tables, the handler of each token kind and the state carried across rows.
 #include "fountain/fountain_parser.h"
 
 #include <algorithm>
@@ -51,18 +52,18 @@ TFountainParser::TFountainParser(TFountain* fountain) {
   if (!fountain) throw EFountainError("TFountainParser.Create need instance of TFountain");
   FFountain = fountain;
   const TFountainBracketCollection& items = fountain->Brackets();
-  brackets_.reserve(static_cast<std::size_t>(items.Count()));
+  FBrackets.reserve(static_cast<std::size_t>(items.Count()));
   for (int i = 0; i < items.Count(); ++i) {
     const TFountainBracketItem& item = items.Items(i);
-    brackets_.push_back({item.LeftBracket, item.RightBracket});
+    FBrackets.push_back({item.LeftBracket, item.RightBracket});
     // An item without a right bracket would open a region that never closes: it never opens.
     if (!item.LeftBracket.empty() && !item.RightBracket.empty())
-      bracket_first_.set(static_cast<unsigned char>(item.LeftBracket[0]));
+      FBracketFirst.set(static_cast<unsigned char>(item.LeftBracket[0]));
   }
-  bracket_first_count_ = static_cast<int>(bracket_first_.count());
+  FBracketFirstCount = static_cast<int>(FBracketFirst.count());
   for (int b = 0; b < 256; ++b)
-    if (bracket_first_[static_cast<std::size_t>(b)])
-      bracket_first_only_ = static_cast<unsigned char>(b);
+    if (FBracketFirst[static_cast<std::size_t>(b)])
+      FBracketFirstOnly = static_cast<unsigned char>(b);
   InitMethodTable();
 }
 
@@ -139,7 +140,7 @@ void TFountainParser::NewData(std::string_view text, const TRowAttributeData& da
   FWrappedToken = data.WrappedToken;
   FCustomByte = data.CustomByte;
   FCustomStr = data.CustomStr;
-  mail_fail_end_ = FBuffer;
+  FMailFailEnd = FBuffer;
 }
 
 std::uint8_t TFountainParser::Next() {
@@ -186,9 +187,9 @@ bool TFountainParser::MatchAt(const unsigned char* p, std::string_view s) const 
 }
 
 bool TFountainParser::IsBracketProc() {
-  if (!bracket_first_[*FP]) return false;
-  for (std::size_t i = 0; i < brackets_.size(); ++i) {
-    const Bracket& b = brackets_[i];
+  if (!FBracketFirst[*FP]) return false;
+  for (std::size_t i = 0; i < FBrackets.size(); ++i) {
+    const Bracket& b = FBrackets[i];
     if (b.Left.empty() || b.Right.empty()) continue;
     if (MatchAt(FP, b.Left)) {
       FBracketIndex = static_cast<int>(i);
@@ -200,8 +201,8 @@ bool TFountainParser::IsBracketProc() {
 }
 
 void TFountainParser::BracketProc() {
-  if (FBracketIndex < 0 || static_cast<std::size_t>(FBracketIndex) >= brackets_.size() ||
-      brackets_[static_cast<std::size_t>(FBracketIndex)].Right.empty()) {
+  if (FBracketIndex < 0 || static_cast<std::size_t>(FBracketIndex) >= FBrackets.size() ||
+      FBrackets[static_cast<std::size_t>(FBracketIndex)].Right.empty()) {
     // No region can be open under an item that does not exist or cannot close: scan normally.
     FBracketIndex = -1;
     if (FP < FEnd) ScanToken();
@@ -209,7 +210,7 @@ void TFountainParser::BracketProc() {
   }
   FToken = toBracket;
   FTokenBracketIndex = FBracketIndex;
-  const std::string& right = brackets_[static_cast<std::size_t>(FBracketIndex)].Right;
+  const std::string& right = FBrackets[static_cast<std::size_t>(FBracketIndex)].Right;
   const auto r0 = static_cast<unsigned char>(right[0]);
   const unsigned char* p = FP;
   while (p < FEnd) {
@@ -225,7 +226,7 @@ void TFountainParser::BracketProc() {
 
 bool TFountainParser::IsMailProc() {
   const unsigned char* p = FP;
-  if (!Is(*p, kMail) || *p == '@' || p < mail_fail_end_) return false;
+  if (!Is(*p, kMail) || *p == '@' || p < FMailFailEnd) return false;
   bool at = false;
   while (p < FEnd && Is(*p, kMail)) {
     if (*p == '@') {
@@ -236,7 +237,7 @@ bool TFountainParser::IsMailProc() {
     }
     ++p;
   }
-  mail_fail_end_ = p;
+  FMailFailEnd = p;
   return false;
 }
 
@@ -520,11 +521,11 @@ TTokenSet TFountainParser::GetCarriedTokens() const {
 }
 
 bool TFountainParser::MayOpenBracket(std::string_view row) const {
-  if (bracket_first_count_ == 0 || row.empty()) return false;
-  if (bracket_first_count_ == 1)
-    return std::memchr(row.data(), bracket_first_only_, row.size()) != nullptr;
+  if (FBracketFirstCount == 0 || row.empty()) return false;
+  if (FBracketFirstCount == 1)
+    return std::memchr(row.data(), FBracketFirstOnly, row.size()) != nullptr;
   for (unsigned char c : row)
-    if (bracket_first_[c]) return true;
+    if (FBracketFirst[c]) return true;
   return false;
 }
 
@@ -558,9 +559,9 @@ void TFountainParser::UpdateRowAttributeData(std::int64_t row, const TRowAttribu
   std::string_view text = own;
   const bool joined = folded;
   if (joined) {
-    row_buffer_.assign(own);
-    row_buffer_.append(rows.GetView(row + 1));
-    text = row_buffer_;
+    FRowBuffer.assign(own);
+    FRowBuffer.append(rows.GetView(row + 1));
+    text = FRowBuffer;
   }
   const std::int64_t len = static_cast<std::int64_t>(own.size());
 
@@ -599,10 +600,10 @@ void TFountainParser::UpdateRowAttributeData(std::int64_t row, const TRowAttribu
     if (data.BracketIndex == -1) {
       // The region closes inside the cut token: the next row starts inside it.
       data.BracketIndex = saved_bracket;
-      if (saved_bracket >= 0 && static_cast<std::size_t>(saved_bracket) < brackets_.size()) {
+      if (saved_bracket >= 0 && static_cast<std::size_t>(saved_bracket) < FBrackets.size()) {
         const std::int64_t rest = last_end - len;
         if (rest < static_cast<std::int64_t>(
-                       brackets_[static_cast<std::size_t>(saved_bracket)].Right.size())) {
+                       FBrackets[static_cast<std::size_t>(saved_bracket)].Right.size())) {
           data.WrappedToken = toBracket;
           data.WrappedByte = static_cast<std::int32_t>(rest);
         }

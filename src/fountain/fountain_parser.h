@@ -163,8 +163,8 @@ class TFountainParser : public TRowParser {
     std::string Right;
   };
   // The fountain's brackets as they were when the parser was created.
-  const std::vector<Bracket>& Brackets() const { return brackets_; }
-  bool HasLeftBracketStart(unsigned char b) const { return bracket_first_[b]; }
+  const std::vector<Bracket>& Brackets() const { return FBrackets; }
+  bool HasLeftBracketStart(unsigned char b) const { return FBracketFirst[b]; }
 
   const unsigned char* FBuffer = nullptr;
   const unsigned char* FEnd = nullptr;  // the text ends here; nothing at or after it is read
@@ -188,14 +188,14 @@ class TFountainParser : public TRowParser {
   int FWrappedByte = 0;
   // A failed mail test scanned the run of mail characters up to here without finding "@" and
   // then "."; any later start inside that run fails as well.
-  const unsigned char* mail_fail_end_ = nullptr;
+  const unsigned char* FMailFailEnd = nullptr;
 
  private:
-  std::vector<Bracket> brackets_;
-  std::bitset<256> bracket_first_;
-  int bracket_first_count_ = 0;
-  unsigned char bracket_first_only_ = 0;  // the one first byte when there is only one
-  std::string row_buffer_;                // a folded row joined with the next one
+  std::vector<Bracket> FBrackets;
+  std::bitset<256> FBracketFirst;
+  int FBracketFirstCount = 0;
+  unsigned char FBracketFirstOnly = 0;  // the one first byte when there is only one
+  std::string FRowBuffer;               // a folded row joined with the next one
 };
 
 // A parser that needs no fountain: for token lookups that must not depend on colouring. With

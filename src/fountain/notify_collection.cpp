@@ -1,3 +1,4 @@
+// A collection of settings items that reports every change.
 #include "fountain/notify_collection.h"
 
 namespace poro {
@@ -7,26 +8,26 @@ int TCollectionItem::Index() const {
 }
 
 int TNotifyCollection::IndexOf(const TCollectionItem* item) const {
-  for (std::size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].get() == item) return static_cast<int>(i);
+  for (std::size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i].get() == item) return static_cast<int>(i);
   return -1;
 }
 
 void TNotifyCollection::Delete(int index) {
   GetItem(index);  // checks the index
-  items_.erase(items_.begin() + index);
+  FItems.erase(FItems.begin() + index);
   Changed();
 }
 
 void TNotifyCollection::Clear() {
-  if (items_.empty()) return;
-  items_.clear();
+  if (FItems.empty()) return;
+  FItems.clear();
   Changed();
 }
 
 void TNotifyCollection::EndUpdate() {
-  if (update_count_ == 0) return;
-  if (--update_count_ == 0) Changed();
+  if (FUpdateCount == 0) return;
+  if (--FUpdateCount == 0) Changed();
 }
 
 void TNotifyCollection::ChangedProc(TPersistent* sender) {
@@ -34,19 +35,19 @@ void TNotifyCollection::ChangedProc(TPersistent* sender) {
 }
 
 void TNotifyCollection::ForEachColor(TColorVisitor& visitor) {
-  for (auto& item : items_)
+  for (auto& item : FItems)
     item->ForEachColor(visitor);
 }
 
 TCollectionItem& TNotifyCollection::AddItem() {
-  items_.push_back(NewItem());
-  TCollectionItem& item = *items_.back();
+  FItems.push_back(NewItem());
+  TCollectionItem& item = *FItems.back();
   Changed();
   return item;
 }
 
 void TNotifyCollection::Changed() {
-  if (update_count_ == 0) Update(nullptr);
+  if (FUpdateCount == 0) Update(nullptr);
 }
 
 void TNotifyCollection::Update(TCollectionItem* /*item*/) {

@@ -28,20 +28,20 @@ class TNotifyCollection : public TPersistent {
   explicit TNotifyCollection(TPersistent* owner) : FOwner(owner) {}
   TPersistent* Owner() const { return FOwner; }
 
-  int Count() const { return static_cast<int>(items_.size()); }
-  TCollectionItem& GetItem(int index) { return *items_.at(static_cast<std::size_t>(index)); }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TCollectionItem& GetItem(int index) { return *FItems.at(static_cast<std::size_t>(index)); }
   const TCollectionItem& GetItem(int index) const {
-    return *items_.at(static_cast<std::size_t>(index));
+    return *FItems.at(static_cast<std::size_t>(index));
   }
   int IndexOf(const TCollectionItem* item) const;
 
   void Delete(int index);
   void Clear();
 
-  void BeginUpdate() { ++update_count_; }
+  void BeginUpdate() { ++FUpdateCount; }
   // A stray call with no bracket open is ignored.
   void EndUpdate();
-  int UpdateCount() const { return update_count_; }
+  int UpdateCount() const { return FUpdateCount; }
 
   // An item's change is a change of the collection, unless the sender is the collection itself.
   virtual void ChangedProc(TPersistent* sender);
@@ -62,9 +62,9 @@ class TNotifyCollection : public TPersistent {
   virtual void Update(TCollectionItem* item);
 
  private:
-  std::vector<std::unique_ptr<TCollectionItem>> items_;
+  std::vector<std::unique_ptr<TCollectionItem>> FItems;
   TPersistent* FOwner;
-  int update_count_ = 0;
+  int FUpdateCount = 0;
 };
 
 }  // namespace poro

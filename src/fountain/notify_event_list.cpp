@@ -1,3 +1,4 @@
+// The list of change handlers a fountain calls.
 #include "fountain/notify_event_list.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The change-notifying persistent object.
 #include "fountain/notify_persistent.h"
 
 namespace poro {

@@ -1,3 +1,4 @@
+// The sorted, case-ignoring list of byte strings.
 #include "fountain/sorted_string_list.h"
 
 #include <algorithm>

@@ -113,7 +113,7 @@ class TByteDFA {
 
   // States are built as the text needs them; past this many the table is flushed and rebuilt
   // from the current state. 4096 states of 256 four-byte entries make a 4 MB table, which stays
-  // in the last-level cache; real expressions seldom build more than a few hundred.
+  // in the last-level cache.
   static constexpr size_t kMaxStates = 4096;
 
  private:

@@ -1,3 +1,4 @@
+// Subset construction of the deterministic automaton and fixed-string detection.
 #include "search/re_dfa.h"
 
 #include <algorithm>

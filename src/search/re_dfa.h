@@ -43,7 +43,16 @@ class TRE_DFA {
   // The codes of SimpleString, one per character.
   std::vector<uint16_t> SimpleCodes;
 
+  // The whole automaton is built when the expression is compiled, and subset construction can
+  // grow exponentially ("(a|b)*a" then n times "(a|b)" needs 2^(n+1) states): past these an
+  // expression is refused as too complex instead of taking the memory and the time.
+  // Measured (optimised build, 2-core machine under load): 2^14 states build in 0.34 s within
+  // 8 MB; 2^15 states are refused after 0.16 s.
   static constexpr size_t kMaxStates = 20000;
+  // The NFA state sets the building keeps (one bit per NFA state each): bounds the memory when
+  // the NFA is large and the state count alone would allow gigabytes. Measured as above: a
+  // literal of 10,000 characters still compiles (0.7 s, 18 MB); one of 30,000 is refused here
+  // after 3.3 s at a peak of 73 MB.
   static constexpr size_t kMaxSetBytes = size_t{64} << 20;
 
  private:

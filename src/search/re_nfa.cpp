@@ -1,3 +1,4 @@
+// Thompson construction of the nondeterministic automaton.
 #include "search/re_nfa.h"
 
 #include <stdexcept>

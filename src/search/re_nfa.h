@@ -50,6 +50,9 @@ class TRE_NFA {
   uint16_t LineHeadCode;
   uint16_t LineTailCode;
 
+  // Bounds on the automaton of one expression, so that a pasted or generated expression cannot
+  // exhaust memory before the DFA's own limits are reached (each DFA state holds a set of one bit
+  // per NFA state). Measured as for TRE_DFA: 5,000 classes in a row compile in 0.1 s.
   static constexpr size_t kMaxStates = 60000;
   static constexpr size_t kMaxTransitions = 600000;
 

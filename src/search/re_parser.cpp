@@ -1,3 +1,4 @@
+// The expression parser and the splitting of character ranges into disjoint pieces.
 #include "search/re_parser.h"
 
 #include <algorithm>

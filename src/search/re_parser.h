@@ -65,9 +65,12 @@ class TREParser {
   void Run();
   TREParseTree& ParseTree() { return tree_; }
 
-  // Deepest nesting of groups and classes accepted.
+  // Deepest nesting of groups and classes accepted: the parser and the NFA builder recurse
+  // once per level, so the limit keeps deep nesting from overflowing the stack (a worker
+  // thread's stack included); no real expression nests this deep.
   static constexpr int kMaxDepth = 200;
-  // Most tree nodes accepted.
+  // Most tree nodes accepted: the tree becomes at least as many NFA states, so this stops a
+  // huge expression before the NFA's own limits are reached.
   static constexpr size_t kMaxNodes = 200000;
 
  private:

@@ -1,3 +1,4 @@
+// The tokenizer of search expressions.
 #include "search/re_scanner.h"
 
 #include "text/dbcs.h"

@@ -1,3 +1,4 @@
+// The regular expression component: dictionaries, compilation and the cache.
 #include "search/regular_expression.h"
 
 #include <cstring>

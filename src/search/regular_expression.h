@@ -64,6 +64,8 @@ class TRegularExpression {
   const std::string& SimpleString() const { return CurrentDFA().SimpleString; }
 
   // The cache: entry texts in order (entry 0 is the empty expression) and the current index.
+  // 30 entries: enough for a session's recent searches to be reused without compiling, few
+  // enough that the compiled automata (each bounded by TRE_DFA's limits) stay small.
   static constexpr size_t kCacheCapacity = 30;
   std::vector<std::string> CacheTexts() const;
   size_t CurrentIndex() const { return current_; }

@@ -1,3 +1,4 @@
+// The item table of the main window's settings store.
 #include "settings/main_reg_items.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// Integers and colours as the settings store writes and reads them.
 #include "settings/reg_convert.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The settings store: items looked up by name and read or written through the shared filer.
 #include "settings/reg_manager.h"
 
 #include <algorithm>
@@ -58,6 +59,8 @@ int HexValue(char c) {
   return -1;
 }
 
+// A stream is stored as lines of this many bytes (64 hexadecimal digits), the layout stored
+// files already have.
 constexpr std::size_t kStreamBytesPerLine = 32;
 
 }  // namespace

@@ -1,3 +1,4 @@
+// Where the INI files live: beside a writable program folder, else in the config folder.
 #include "settings/settings_location.h"
 
 #include <pwd.h>

@@ -53,13 +53,13 @@ RFountainParser::RFountainParser(TFountain* fountain) {
   if (!fountain) throw EFountainError("RFountainParser.Create need instance of TFountain");
   FFountain = fountain;
   const TFountainBracketCollection& items = fountain->Brackets();
-  brackets_.reserve(static_cast<std::size_t>(items.Count()));
+  FBrackets.reserve(static_cast<std::size_t>(items.Count()));
   for (int i = 0; i < items.Count(); ++i) {
     const TFountainBracketItem& item = items.Items(i);
-    brackets_.push_back({item.LeftBracket, item.RightBracket});
+    FBrackets.push_back({item.LeftBracket, item.RightBracket});
     // An item without a right bracket would open a region that never closes: it never opens.
     if (!item.LeftBracket.empty() && !item.RightBracket.empty())
-      bracket_first_.set(static_cast<unsigned char>(item.LeftBracket[0]));
+      FBracketFirst.set(static_cast<unsigned char>(item.LeftBracket[0]));
   }
   InitMethodTable();
 }
@@ -137,7 +137,7 @@ void RFountainParser::NewData(std::string_view text, const TRowAttributeData& da
   FWrappedToken = data.WrappedToken;
   FCustomByte = data.CustomByte;
   FCustomStr = data.CustomStr;
-  mail_fail_end_ = FBuffer;
+  FMailFailEnd = FBuffer;
 }
 
 std::uint8_t RFountainParser::Next() {
@@ -184,9 +184,9 @@ bool RFountainParser::MatchAt(const unsigned char* p, std::string_view s) const 
 }
 
 bool RFountainParser::IsBracketProc() {
-  if (!bracket_first_[*FP]) return false;
-  for (std::size_t i = 0; i < brackets_.size(); ++i) {
-    const Bracket& b = brackets_[i];
+  if (!FBracketFirst[*FP]) return false;
+  for (std::size_t i = 0; i < FBrackets.size(); ++i) {
+    const Bracket& b = FBrackets[i];
     if (b.Left.empty() || b.Right.empty()) continue;
     if (MatchAt(FP, b.Left)) {
       FBracketIndex = static_cast<int>(i);
@@ -198,8 +198,8 @@ bool RFountainParser::IsBracketProc() {
 }
 
 void RFountainParser::BracketProc() {
-  if (FBracketIndex < 0 || static_cast<std::size_t>(FBracketIndex) >= brackets_.size() ||
-      brackets_[static_cast<std::size_t>(FBracketIndex)].Right.empty()) {
+  if (FBracketIndex < 0 || static_cast<std::size_t>(FBracketIndex) >= FBrackets.size() ||
+      FBrackets[static_cast<std::size_t>(FBracketIndex)].Right.empty()) {
     // No region can be open under an item that does not exist or cannot close: scan normally.
     FBracketIndex = -1;
     if (FP < FEnd) ScanToken();
@@ -207,7 +207,7 @@ void RFountainParser::BracketProc() {
   }
   FToken = toBracket;
   FTokenBracketIndex = FBracketIndex;
-  const std::string& right = brackets_[static_cast<std::size_t>(FBracketIndex)].Right;
+  const std::string& right = FBrackets[static_cast<std::size_t>(FBracketIndex)].Right;
   const auto r0 = static_cast<unsigned char>(right[0]);
   const unsigned char* p = FP;
   while (p < FEnd) {
@@ -223,7 +223,7 @@ void RFountainParser::BracketProc() {
 
 bool RFountainParser::IsMailProc() {
   const unsigned char* p = FP;
-  if (!Is(*p, kMail) || *p == '@' || p < mail_fail_end_) return false;
+  if (!Is(*p, kMail) || *p == '@' || p < FMailFailEnd) return false;
   bool at = false;
   while (p < FEnd && Is(*p, kMail)) {
     if (*p == '@') {
@@ -234,7 +234,7 @@ bool RFountainParser::IsMailProc() {
     }
     ++p;
   }
-  mail_fail_end_ = p;
+  FMailFailEnd = p;
   return false;
 }
 
@@ -541,9 +541,9 @@ void RFountainParser::UpdateRowAttributeData(std::int64_t row, const TRowAttribu
   std::string_view text = own;
   const bool joined = folded;
   if (joined) {
-    row_buffer_.assign(own);
-    row_buffer_.append(rows.GetView(row + 1));
-    text = row_buffer_;
+    FRowBuffer.assign(own);
+    FRowBuffer.append(rows.GetView(row + 1));
+    text = FRowBuffer;
   }
   const std::int64_t len = static_cast<std::int64_t>(own.size());
 
@@ -582,10 +582,10 @@ void RFountainParser::UpdateRowAttributeData(std::int64_t row, const TRowAttribu
     if (data.BracketIndex == -1) {
       // The region closes inside the cut token: the next row starts inside it.
       data.BracketIndex = saved_bracket;
-      if (saved_bracket >= 0 && static_cast<std::size_t>(saved_bracket) < brackets_.size()) {
+      if (saved_bracket >= 0 && static_cast<std::size_t>(saved_bracket) < FBrackets.size()) {
         const std::int64_t rest = last_end - len;
         if (rest < static_cast<std::int64_t>(
-                       brackets_[static_cast<std::size_t>(saved_bracket)].Right.size())) {
+                       FBrackets[static_cast<std::size_t>(saved_bracket)].Right.size())) {
           data.WrappedToken = toBracket;
           data.WrappedByte = static_cast<std::int32_t>(rest);
         }
@@ -623,29 +623,28 @@ inline unsigned char Upper(unsigned char c) {
 }  // namespace
 
 REditorParser::REditorParser(TFountain* fountain)
-    : RFountainParser(fountain), editor_fountain_(dynamic_cast<TEditorFountain*>(fountain)) {
-  if (editor_fountain_) {
-    commenter_ = editor_fountain_->Commenter;
-    for (char c : editor_fountain_->HexPrefix)
-      hex_prefix_.push_back(static_cast<char>(Upper(static_cast<unsigned char>(c))));
-    quotation_ = !editor_fountain_->Quotation.empty();
-    if (quotation_) quote_ = static_cast<unsigned char>(editor_fountain_->Quotation[0]);
-    mail_ = editor_fountain_->Mail;
-    url_ = editor_fountain_->Url;
-    control_code_ = editor_fountain_->ControlCode;
+    : RFountainParser(fountain), FEditorFountain(dynamic_cast<TEditorFountain*>(fountain)) {
+  if (FEditorFountain) {
+    FCommenter = FEditorFountain->Commenter;
+    for (char c : FEditorFountain->HexPrefix)
+      FHexPrefix.push_back(static_cast<char>(Upper(static_cast<unsigned char>(c))));
+    FHasQuotation = !FEditorFountain->Quotation.empty();
+    if (FHasQuotation) FQuote = static_cast<unsigned char>(FEditorFountain->Quotation[0]);
+    FMail = FEditorFountain->Mail;
+    FUrl = FEditorFountain->Url;
+    FControlCode = FEditorFountain->ControlCode;
   }
   for (int i = 0; i < 256; ++i) {
     const auto b = static_cast<unsigned char>(i);
     std::uint8_t f = 0;
     if (HasLeftBracketStart(b)) f |= kScanBracket;
-    if (mail_ && (kTable[b] & kMail) && b != '@') f |= kScanMail;
-    if (url_ && (b == 'f' || b == 'h' || b == 'w')) f |= kScanUrl;
-    if (!commenter_.empty() && b == static_cast<unsigned char>(commenter_[0])) f |= kScanComment;
-    if (quotation_ && b == quote_) f |= kScanQuote;
-    if (control_code_ && b == '#') f |= kScanControl;
-    if (!hex_prefix_.empty() && Upper(b) == static_cast<unsigned char>(hex_prefix_[0]))
-      f |= kScanHex;
-    scan_flags_[b] = f;
+    if (FMail && (kTable[b] & kMail) && b != '@') f |= kScanMail;
+    if (FUrl && (b == 'f' || b == 'h' || b == 'w')) f |= kScanUrl;
+    if (!FCommenter.empty() && b == static_cast<unsigned char>(FCommenter[0])) f |= kScanComment;
+    if (FHasQuotation && b == FQuote) f |= kScanQuote;
+    if (FControlCode && b == '#') f |= kScanControl;
+    if (!FHexPrefix.empty() && Upper(b) == static_cast<unsigned char>(FHexPrefix[0])) f |= kScanHex;
+    FScanFlags[b] = f;
   }
   InitMethodTable();
 }
@@ -659,7 +658,7 @@ void REditorParser::InitMethodTable() {
 
 void REditorParser::ScanToken() {
   const unsigned char b = *FP;
-  const std::uint8_t f = scan_flags_[b];
+  const std::uint8_t f = FScanFlags[b];
   if (f != 0) {
     if ((f & kScanBracket) && FBracketIndex == -1 && IsBracketProc()) return BracketProc();
     if ((f & kScanMail) && IsMailProc()) return MailProc();
@@ -674,22 +673,22 @@ void REditorParser::ScanToken() {
 }
 
 bool REditorParser::IsQuotation() {
-  if (!quotation_ || *FP != quote_) return false;
+  if (!FHasQuotation || *FP != FQuote) return false;
   ++FP;
   return true;
 }
 
 void REditorParser::QuotationProc() {
-  if (!editor_fountain_ || !quotation_) {
+  if (!FEditorFountain || !FHasQuotation) {
     FToken = toEof;
     return;
   }
   FToken = toQuotation;
   const unsigned char* p = FP;
   while (p < FEnd) {
-    if (*p == quote_) {
+    if (*p == FQuote) {
       ++p;
-      if (p < FEnd && *p == quote_) {  // a doubled quote stands for one quote
+      if (p < FEnd && *p == FQuote) {  // a doubled quote stands for one quote
         ++p;
         continue;
       }
@@ -701,19 +700,19 @@ void REditorParser::QuotationProc() {
 }
 
 bool REditorParser::IsCommenter() {
-  return !commenter_.empty() && MatchAt(FP, commenter_);
+  return !FCommenter.empty() && MatchAt(FP, FCommenter);
 }
 
 bool REditorParser::IsHexPrefix() {
-  if (hex_prefix_.empty() || static_cast<std::size_t>(FEnd - FP) < hex_prefix_.size()) return false;
-  for (std::size_t i = 0; i < hex_prefix_.size(); ++i)
-    if (Upper(FP[i]) != static_cast<unsigned char>(hex_prefix_[i])) return false;
-  FP += hex_prefix_.size();
+  if (FHexPrefix.empty() || static_cast<std::size_t>(FEnd - FP) < FHexPrefix.size()) return false;
+  for (std::size_t i = 0; i < FHexPrefix.size(); ++i)
+    if (Upper(FP[i]) != static_cast<unsigned char>(FHexPrefix[i])) return false;
+  FP += FHexPrefix.size();
   return true;
 }
 
 bool REditorParser::IsHexControlCode() {
-  if (!control_code_ || !MatchAt(FP, "#$")) return false;
+  if (!FControlCode || !MatchAt(FP, "#$")) return false;
   FP += 2;
   return true;
 }
@@ -727,7 +726,7 @@ void REditorParser::HexControlCodeProc() {
 }
 
 bool REditorParser::IsControlCode() {
-  if (!control_code_ || *FP != '#') return false;
+  if (!FControlCode || *FP != '#') return false;
   ++FP;
   return true;
 }
@@ -741,9 +740,9 @@ void REditorParser::ControlCodeProc() {
 }
 
 TFountainColor* REditorParser::TokenToFountainColor() {
-  if (!editor_fountain_) return nullptr;
-  if (IsReserveWord()) return &editor_fountain_->Reserve();
-  TEditorColors& c = editor_fountain_->Colors();
+  if (!FEditorFountain) return nullptr;
+  if (IsReserveWord()) return &FEditorFountain->Reserve();
+  TEditorColors& c = FEditorFountain->Colors();
   switch (FToken) {
     case toSymbol:
       return &c.Symbol();
@@ -752,7 +751,7 @@ TFountainColor* REditorParser::TokenToFountainColor() {
     case toHex:
       return &c.Int();
     case toBracket: {
-      TFountainBracketCollection& b = editor_fountain_->Brackets();
+      TFountainBracketCollection& b = FEditorFountain->Brackets();
       if (FTokenBracketIndex >= 0 && FTokenBracketIndex < b.Count())
         return &b.Items(FTokenBracketIndex).ItemColor();
       return nullptr;
@@ -760,7 +759,7 @@ TFountainColor* REditorParser::TokenToFountainColor() {
     case toComment:
       return &c.Comment();
     case toReserve:
-      return &editor_fountain_->Reserve();
+      return &FEditorFountain->Reserve();
     case toAnk:
       return &c.Ank();
     case toDBSymbol:

@@ -124,8 +124,8 @@ class RFountainParser : public TRowParser {
     std::string Right;
   };
   // The fountain's brackets as they were when the parser was created.
-  const std::vector<Bracket>& Brackets() const { return brackets_; }
-  bool HasLeftBracketStart(unsigned char b) const { return bracket_first_[b]; }
+  const std::vector<Bracket>& Brackets() const { return FBrackets; }
+  bool HasLeftBracketStart(unsigned char b) const { return FBracketFirst[b]; }
 
   const unsigned char* FBuffer = nullptr;
   const unsigned char* FEnd = nullptr;  // the text ends here; nothing at or after it is read
@@ -149,12 +149,12 @@ class RFountainParser : public TRowParser {
   int FWrappedByte = 0;
 
  private:
-  std::vector<Bracket> brackets_;
-  std::bitset<256> bracket_first_;
+  std::vector<Bracket> FBrackets;
+  std::bitset<256> FBracketFirst;
   // A failed mail test scanned the run of mail characters up to here without finding "@" and
   // then "."; any later start inside that run fails as well.
-  const unsigned char* mail_fail_end_ = nullptr;
-  std::string row_buffer_;  // a folded row joined with the next one
+  const unsigned char* FMailFailEnd = nullptr;
+  std::string FRowBuffer;  // a folded row joined with the next one
 };
 
 // A parser that needs no fountain: for token lookups that must not depend on colouring. With
@@ -185,13 +185,13 @@ class REditorParser : public RFountainParser {
   virtual void ControlCodeProc();
 
  private:
-  TEditorFountain* editor_fountain_;
-  std::string commenter_;
-  std::string hex_prefix_;  // upper-cased
-  bool quotation_ = false;
-  unsigned char quote_ = 0;
-  bool mail_ = false, url_ = false, control_code_ = false;
-  std::array<std::uint8_t, 256> scan_flags_{};
+  TEditorFountain* FEditorFountain;
+  std::string FCommenter;
+  std::string FHexPrefix;  // upper-cased
+  bool FHasQuotation = false;
+  unsigned char FQuote = 0;
+  bool FMail = false, FUrl = false, FControlCode = false;
+  std::array<std::uint8_t, 256> FScanFlags{};
 };
 
 }  // namespace reference
