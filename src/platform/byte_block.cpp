@@ -1,3 +1,4 @@
+// Large allocations for byte blocks, advised to use huge pages.
 #include "platform/byte_block.h"
 
 #include <sys/mman.h>

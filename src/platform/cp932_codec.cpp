@@ -1,3 +1,4 @@
+// The CP932 code tables and the conversions between CP932 bytes and Unicode.
 #include "platform/cp932_codec.h"
 
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// Starting programs with posix_spawnp, splitting command lines and reaping children.
 #include "platform/process.h"
 
 #include <spawn.h>

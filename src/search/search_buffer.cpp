@@ -1,3 +1,4 @@
+// The text search engine: forward and backward search in Shift-JIS bytes.
 #include "search/search_buffer.h"
 
 #include <algorithm>

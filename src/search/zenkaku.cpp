@@ -1,3 +1,4 @@
+// Full-width forms and letter-case folding for the text search engine.
 #include "search/zenkaku.h"
 
 namespace poro {

@@ -1,3 +1,4 @@
+// Shift-JIS text utilities: lead bytes, character positions, cells, indents and line splitting.
 #include "text/dbcs.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The document: screen rows, editing by region replacement, marks, undo and re-colouring.
 #include "text/editor_screen_strings.h"
 
 #include <algorithm>
@@ -552,6 +553,7 @@ void TEditorScreenStrings::ReplaceRows(std::int64_t row, std::int64_t rows, std:
 
 // ---- colouring ----
 
+// Two screens: an edit opening a comment re-colours what is shown and the next page, not the file.
 std::int64_t TEditorScreenStrings::ReparseWindow() const {
   TEditorView* owner = OwnerEditor();
   const std::int64_t screen = owner ? owner->ScreenRows() : 50;

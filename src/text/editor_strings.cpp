@@ -1,3 +1,4 @@
+// Lines: the logical-line view of a document, and loading and saving text files.
 #include "text/editor_strings.h"
 
 #include <algorithm>

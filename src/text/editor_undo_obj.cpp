@@ -1,3 +1,4 @@
+// Undo and redo records of replaced row regions.
 #include "text/editor_undo_obj.h"
 
 #include "text/editor_screen_strings.h"

@@ -1,3 +1,4 @@
+// The folding rules of a document with word wrap on, and the column cursor.
 #include "text/editor_wrap_option.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Row lists: row strings with packed bit fields, a free integer and a parser state string.
 #include "text/string_list.h"
 
 #include "text/dbcs.h"

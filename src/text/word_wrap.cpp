@@ -1,3 +1,4 @@
+// Folding logical lines into screen rows under the Japanese line-breaking rules.
 #include "text/word_wrap.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The ZAD interpreter: literals, arithmetic, precedence, built-ins, statements and errors.
 #include "macro/dazu_davore.h"
 
 #include <gtest/gtest.h>

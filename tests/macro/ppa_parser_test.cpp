@@ -1,3 +1,4 @@
+// The ZAD tokenizer and the removal of comments from a program.
 #include "macro/ppa_parser.h"
 
 #include <gtest/gtest.h>

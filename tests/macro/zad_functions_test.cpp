@@ -1,3 +1,4 @@
+// ZAD's number parsing and formatting and its string functions on double-byte text.
 #include "macro/zad_functions.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The CP932 codec: every code both ways, extension rows, half-width kana and strict encoding.
 #include "platform/cp932_codec.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The INI engine: reading and writing by its rules, and the file kept whole on every failure.
 #include "settings/ini_file.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Shift-JIS text utilities: lead and trail tests, cell maps, widths, indents and line splitting.
 #include "text/dbcs.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The document: region replacement, marks, re-colouring and random edits with undo and redo.
 #include "text/editor_screen_strings.h"
 
 #include <gtest/gtest.h>

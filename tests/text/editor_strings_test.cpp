@@ -1,3 +1,4 @@
+// Lines: loading and saving files byte for byte, and editing by logical lines.
 #include "text/editor_strings.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Undo and redo: list limits, restored text and caret, marks and failed changes.
 #include "text/editor_undo_obj.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Row lists: index errors, bit fields, side tables, events and capacity growth.
 #include "text/string_list.h"
 
 #include <gtest/gtest.h>

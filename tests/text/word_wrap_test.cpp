@@ -1,3 +1,4 @@
+// Word wrap: the line-breaking table, folding rules and documents switching wrap on and off.
 #include "text/word_wrap.h"
 
 #include <gtest/gtest.h>
