@@ -1,8 +1,50 @@
+// The INI engine: parsing, editing and byte-exact writing, through the settings store's file rules.
+
 #include "settings/ini_file.h"
 
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "platform/file_io.h"
+
 namespace poro {
+
+namespace {
+
+// The store's file access in its own terms (nothing or false instead of an exception), with its
+// rules: a file that exists but cannot be read is never replaced, a file without a write bit is
+// refused, and missing folders are created.
+std::optional<std::string> ReadSettingsBytes(const std::string& path, bool* missing) {
+  if (missing) *missing = false;
+  try {
+    TReadWholeOptions options;
+    options.RegularOnly = true;
+    const TByteBlock bytes = ReadWholeFile(path, options);
+    return std::string(bytes.View());
+  } catch (const EFileError& e) {
+    if (missing && (e.ErrorNumber() == ENOENT || e.ErrorNumber() == ENOTDIR)) *missing = true;
+    return std::nullopt;
+  }
+}
+
+bool ReplaceSettingsBytes(const std::string& path, std::string_view bytes) {
+  TReplaceOptions options;
+  options.RefuseReadOnly = true;
+  options.CreateFolders = true;
+  options.RefuseUnreadable = true;
+  try {
+    ReplaceFileAtomically(path, bytes, options);
+    return true;
+  } catch (const EFileError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 namespace {
 
 constexpr bool IsBlank(char c) {
@@ -257,7 +299,7 @@ std::string TIniDocument::Bytes() const {
 
 std::optional<TIniDocument> TIniFile::Load() const {
   bool missing = false;
-  std::optional<std::string> bytes = ReadWholeFile(path_, &missing);
+  std::optional<std::string> bytes = ReadSettingsBytes(path_, &missing);
   if (!bytes) {
     if (missing) return TIniDocument();
     return std::nullopt;
@@ -266,7 +308,7 @@ std::optional<TIniDocument> TIniFile::Load() const {
 }
 
 bool TIniFile::Save(const TIniDocument& doc) const {
-  return WriteFileAtomically(path_, doc.Bytes());
+  return ReplaceSettingsBytes(path_, doc.Bytes());
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view ident,

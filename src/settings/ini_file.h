@@ -109,13 +109,4 @@ class TIniFile {
   std::string path_;
 };
 
-// Writes bytes to path through a temporary file in the same folder, fsync and rename. A path
-// that is a symbolic link writes to the file the link names. A file with no write bit at all
-// is read-only and is refused. The folder is created when missing. False on any failure,
-// leaving the old file as it was and no temporary file behind.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
-
-// Reads a whole file. Nothing when it cannot be read; missing is set when it does not exist.
-std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing = nullptr);
-
 }  // namespace poro
