@@ -1,3 +1,5 @@
+// The ZAD tokenizer: symbols, words, numbers, strings and comments read from CP932 text.
+
 #include "macro/ppa_parser.h"
 
 #include "text/dbcs.h"

@@ -1,3 +1,5 @@
+// ZAD value rules: literals, conversions between the three types, string and number built-ins.
+
 #include "macro/zad_functions.h"
 
 #include <algorithm>

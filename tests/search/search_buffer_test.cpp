@@ -1,3 +1,5 @@
+// The text search engine forwards and backwards, with case, width and whole-word options.
+
 #include "search/search_buffer.h"
 
 #include <gtest/gtest.h>

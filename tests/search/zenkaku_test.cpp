@@ -1,3 +1,5 @@
+// Width folding: half-width and full-width forms and kana with voiced marks compared as one.
+
 #include "search/zenkaku.h"
 
 #include <gtest/gtest.h>
