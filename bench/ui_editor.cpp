@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     std::vector<QString> texts;
     for (std::int64_t r = 0; r < e.RowCount(); ++r)
       texts.push_back(QString::fromStdString(Cp932::DecodeToUtf8(e.ExpandTabs(e.GetRowView(r)))));
-    const QFont font = DisplayFont(e.Font().Spec());
+    const QFont font = DisplayFont(e.Font().Face());
     const int ascent = QFontMetrics(font).ascent();
     auto naive = [&] {
       QPainter p(&img);

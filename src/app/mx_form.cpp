@@ -25,8 +25,8 @@
 #include "editor/editor_prop.h"
 #include "editor/ui/editor_widget.h"
 #include "fountain/main_window_defaults.h"
+#include "workspace/blank_marks.h"
 #include "workspace/links.h"
-#include "workspace/special_marks.h"
 #include "workspace/workspace_texts.h"
 
 namespace poro {

@@ -220,7 +220,7 @@ int DecimalDigits(std::int64_t n) {
 
 void TEditor::UpdateMetrics() {
   if (!FHost) return;
-  FMetrics = FHost->FontMetrics(FFont->Spec());
+  FMetrics = FHost->FontMetrics(FFont->Face());
   FCharHeight = std::max(1, FMetrics.Height + FMetrics.ExternalLeading);
   FCharWidth = std::max(1, FMetrics.AveCharWidth + FMargin->Character());
   FRowHeight = FCharHeight + FMargin->Line() + FMargin->UnderlineSpace;

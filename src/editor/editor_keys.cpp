@@ -195,7 +195,7 @@ void TEditor::ApplyPreedit(std::int64_t row, std::string& text, std::size_t& row
   if (FPreedit.empty() || row != FRow) return;
   text.resize(row_len);
   const auto at = static_cast<std::size_t>(std::max<std::int64_t>(0, FCol));
-  const std::uint8_t style = FFont->Spec().Style;
+  const std::uint8_t style = FFont->Face().Style;
   if (at > text.size()) {
     spans.push_back({static_cast<std::int32_t>(text.size()),
                      static_cast<std::int32_t>(at - text.size()), FontColor(), kCanvasTransparent,

@@ -47,7 +47,7 @@ void TEditor::Paint(Canvas& canvas, const TCanvasRect& clip) {
   const TCanvasRect client{0, 0, width, height};
   const TCanvasRect area = clip.Intersected(client);
   if (area.Empty()) return;
-  canvas.SetFont(FFont->Spec());
+  canvas.SetFont(FFont->Face());
   // The background erase: everything the rows do not cover keeps the editor's colour.
   canvas.FillRect(area, BackColor());
 
@@ -98,7 +98,7 @@ void TEditor::PaintRow(Canvas& canvas, TFountainParser& parser, std::int64_t row
 
   const TCanvasColor back = BackColor();
   const TCanvasColor fore = FontColor();
-  const std::uint8_t font_style = FFont->Spec().Style;
+  const std::uint8_t font_style = FFont->Face().Style;
   const bool visible = (static_cast<std::int64_t>(row_len) + 5) * FCharWidth >= FScrollPixels;
   const bool preedit_here = row == FRow && !FPreedit.empty();
   int selected = 0;

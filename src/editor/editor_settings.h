@@ -48,7 +48,7 @@ class TFont : public TNotifyPersistent {
   void SetColor(TColor value);
   TFontStyles Style() const { return TFontStyles::FromBits(FSpec.Style); }
   void SetStyle(TFontStyles value);
-  const TFontSpec& Spec() const { return FSpec; }
+  const TFontSpec& Face() const { return FSpec; }
   void Assign(const TFont& source);
 
  private:

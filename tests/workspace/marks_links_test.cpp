@@ -3,8 +3,8 @@
 
 #include "fountain/editor_fountain.h"
 #include "fountain/main_window_defaults.h"
+#include "workspace/blank_marks.h"
 #include "workspace/links.h"
-#include "workspace/special_marks.h"
 
 namespace poro {
 namespace {

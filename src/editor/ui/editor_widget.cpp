@@ -250,7 +250,7 @@ QVariant TEditorWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImCursorRectangle:
       return composition_.translated(viewport()->pos());
     case Qt::ImFont:
-      return DisplayFont(editor_->Font().Spec());
+      return DisplayFont(editor_->Font().Face());
     case Qt::ImEnabled:
       return !editor_->ReadOnly();
     default:

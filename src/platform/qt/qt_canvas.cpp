@@ -47,24 +47,24 @@ int StyleIndex(std::uint8_t style) {
 
 }  // namespace
 
-QFont DisplayFont(const TFontSpec& spec) {
-  const QString stored = QString::fromStdString(Cp932::DecodeToUtf8(spec.Name));
+QFont DisplayFont(const TFontSpec& face) {
+  const QString stored = QString::fromStdString(Cp932::DecodeToUtf8(face.Name));
   QString family = stored;
   if (stored.isEmpty() || IsWindowsFontName(stored) ||
       !QFontDatabase::families().contains(stored, Qt::CaseInsensitive)) {
     family = JapaneseMonospaceFamily();
   }
   QFont font(family);
-  font.setPointSize(std::max(1, spec.Size));
-  font.setBold(spec.Style & kStyleBold);
-  font.setItalic(spec.Style & kStyleItalic);
+  font.setPointSize(std::max(1, face.Size));
+  font.setBold(face.Style & kStyleBold);
+  font.setItalic(face.Style & kStyleItalic);
   font.setKerning(false);
   font.setStyleHint(QFont::TypeWriter, QFont::PreferDefault);
   return font;
 }
 
-TTextMetrics DisplayFontMetrics(const TFontSpec& spec) {
-  const QFontMetricsF fm(DisplayFont(spec));
+TTextMetrics DisplayFontMetrics(const TFontSpec& face) {
+  const QFontMetricsF fm(DisplayFont(face));
   TTextMetrics m;
   m.Ascent = static_cast<int>(std::ceil(fm.ascent()));
   m.Height = m.Ascent + static_cast<int>(std::ceil(fm.descent()));
@@ -82,12 +82,12 @@ void TGlyphCache::Clear() {
   ++font_serial_;
 }
 
-void TGlyphCache::SetFont(const TFontSpec& spec) {
-  if (has_font_ && fonts_.Spec == spec) return;
+void TGlyphCache::SetFont(const TFontSpec& face) {
+  if (has_font_ && fonts_.Face == face) return;
   fonts_ = Fonts{};
-  fonts_.Spec = spec;
-  TFontSpec plain = spec;
-  plain.Style = static_cast<std::uint8_t>(spec.Style & ~(kStyleBold | kStyleItalic));
+  fonts_.Face = face;
+  TFontSpec plain = face;
+  plain.Style = static_cast<std::uint8_t>(face.Style & ~(kStyleBold | kStyleItalic));
   for (int i = 0; i < 4; ++i) {
     TFontSpec s = plain;
     s.Style = static_cast<std::uint8_t>(s.Style | ((i & 1) ? kStyleBold : 0) |

@@ -23,9 +23,9 @@ namespace poro {
 
 // The font a stored font is drawn with: stored Windows names ("ＭＳ ゴシック", "FixedSys", ...)
 // and names of fonts that are not installed become an installed Japanese monospace font.
-QFont DisplayFont(const TFontSpec& spec);
+QFont DisplayFont(const TFontSpec& face);
 // Metrics of the display font; the average character width is that of a half-width character.
-TTextMetrics DisplayFontMetrics(const TFontSpec& spec);
+TTextMetrics DisplayFontMetrics(const TFontSpec& face);
 
 inline QColor ToQColor(TCanvasColor c) {
   return QColor(CanvasRed(c), CanvasGreen(c), CanvasBlue(c));
@@ -60,14 +60,14 @@ class TGlyphCache {
   };
   // The fonts of one stored font, by style (bold, italic).
   struct Fonts {
-    TFontSpec Spec;
+    TFontSpec Face;
     std::array<QFont, 4> Font;
     std::array<QRawFont, 4> Raw;
     std::array<bool, 4> Made{};
     int Ascent = 0;
   };
   const QRawFont& RawFont(int style);
-  void SetFont(const TFontSpec& spec);
+  void SetFont(const TFontSpec& face);
   void Build(Entry& e, const TRowText& row);
 
   Fonts fonts_;

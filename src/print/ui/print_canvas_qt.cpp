@@ -33,19 +33,19 @@ QString PrintFamily(const QString& stored) {
 
 }  // namespace
 
-QFont PrintQFont(const TFontSpec& spec, int resolution) {
-  QFont font(PrintFamily(QString::fromStdString(Cp932::DecodeToUtf8(spec.Name))));
-  font.setBold(spec.Style & kStyleBold);
-  font.setItalic(spec.Style & kStyleItalic);
+QFont PrintQFont(const TFontSpec& face, int resolution) {
+  QFont font(PrintFamily(QString::fromStdString(Cp932::DecodeToUtf8(face.Name))));
+  font.setBold(face.Style & kStyleBold);
+  font.setItalic(face.Style & kStyleItalic);
   font.setKerning(false);
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(spec.Size * resolution / 72.0))));
-  font.setUnderline(spec.Style & kStyleUnderline);
-  font.setStrikeOut(spec.Style & kStyleStrikeOut);
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(face.Size * resolution / 72.0))));
+  font.setUnderline(face.Style & kStyleUnderline);
+  font.setStrikeOut(face.Style & kStyleStrikeOut);
   return font;
 }
 
-TFixedPrintFontMetrics PrintFontMetrics(const TFontSpec& spec, int resolution) {
-  const QFontMetricsF fm(PrintQFont(spec, resolution));
+TFixedPrintFontMetrics PrintFontMetrics(const TFontSpec& face, int resolution) {
+  const QFontMetricsF fm(PrintQFont(face, resolution));
   const int height = static_cast<int>(std::ceil(fm.ascent()) + std::ceil(fm.descent()));
   const int leading = std::max(0, static_cast<int>(std::lround(fm.leading())));
   const double half =

@@ -16,10 +16,10 @@ namespace poro {
 
 // The font a print font is drawn with at `resolution` dots per inch (stored Windows names
 // become an installed Japanese font, as on screen).
-QFont PrintQFont(const TFontSpec& spec, int resolution);
+QFont PrintQFont(const TFontSpec& face, int resolution);
 // Its metrics in dots. The average width is the cell of a half-width character, wide enough
 // for half a full-width character, so text drawn cell by cell never overlaps.
-TFixedPrintFontMetrics PrintFontMetrics(const TFontSpec& spec, int resolution);
+TFixedPrintFontMetrics PrintFontMetrics(const TFontSpec& face, int resolution);
 
 // The glyphs of one print font: the glyph and advance of every character, looked up once, so
 // pages after the first cost only their drawing. Kept by whoever draws many pages.

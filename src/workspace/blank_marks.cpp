@@ -1,5 +1,5 @@
 // Positions of the tab and full-width-space marks on a drawn row.
-#include "workspace/special_marks.h"
+#include "workspace/blank_marks.h"
 
 namespace poro {
 
