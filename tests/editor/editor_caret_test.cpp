@@ -429,6 +429,24 @@ TEST(EditorCaret, LargeDeletionBringsTheEndIntoAViewWithoutFocus) {
   EXPECT_EQ(f.editor.TopRow(), 1);  // rows 1..10 fill the window; 10 is the empty last row
 }
 
+TEST(EditorCaret, MouseCursorByArea) {
+  EditorFixture f;
+  f.SetText("abc");
+  struct Case {
+    int x, y;
+    TCursor cursor;
+  } cases[] = {{5, 10, crRightArrow}, {100, 1, crDefault}, {100, 10, crIBeam}};
+  for (const Case& c : cases) {
+    f.host.Cursor = 99;
+    f.editor.MouseMove(false, false, c.x, c.y);
+    EXPECT_EQ(f.host.Cursor, c.cursor) << c.x << "," << c.y;
+  }
+  f.editor.Caret().AutoCursor = false;
+  f.host.Cursor = 99;
+  f.editor.MouseMove(false, false, 5, 10);
+  EXPECT_EQ(f.host.Cursor, 99);
+}
+
 TEST(EditorCaret, ShareRowListShowsOneText) {
   EditorFixture a;
   a.SetText("one\r\ntwo");

@@ -37,6 +37,7 @@ class FakeHost : public EditorHost {
   int CaretX = -1, CaretY = -1, CaretW = 0, CaretH = 0;
   bool CaretShown = false;
   int ImeX = -1, ImeY = -1;
+  int Cursor = 0;
   std::int64_t VMax = -1, VPos = -1, HMax = -1, HPos = -1;
 
   TTextMetrics FontMetrics(const TFontSpec&) override { return Metrics; }
@@ -68,7 +69,7 @@ class FakeHost : public EditorHost {
     ImeX = x;
     ImeY = y;
   }
-  void SetCursor(int) override {}
+  void SetCursor(int cursor) override { Cursor = cursor; }
   bool Focused() const override { return HasFocus; }
   void SetFocus() override { HasFocus = true; }
 };

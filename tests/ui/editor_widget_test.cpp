@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -79,6 +80,26 @@ TEST(EditorWidget, WheelAndTouchpadMoveTopRowNotTheCaret) {
   Wheel(s.w.viewport(), QPoint(0, -120), {}, Qt::ShiftModifier);
   EXPECT_EQ(s.e().TopCol(), lines);
   EXPECT_EQ(s.e().TopRow(), 1);
+}
+
+TEST(EditorWidget, MovementKeysMoveTheCaret) {
+  Shown s;
+  s.e().Lines().SetTextStr("abc def\r\nxyz");
+  auto press = [&](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent down(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(&s.w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(&s.w, &up);
+  };
+  press(Qt::Key_End);
+  EXPECT_EQ(s.e().Col(), 7);
+  press(Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(s.e().Col(), 4);
+  press(Qt::Key_Down);
+  EXPECT_EQ(s.e().Row(), 1);
+  press(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(s.e().Row(), 0);
+  EXPECT_EQ(s.e().Col(), 0);
 }
 
 TEST(EditorWidget, InputMethodCursorRectangleSitsAtTheCaret) {

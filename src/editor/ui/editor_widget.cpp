@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QToolTip>
@@ -29,6 +30,7 @@ TEditorWidget::TEditorWidget(QWidget* parent, std::unique_ptr<TEditor> editor)
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
   viewport()->setAutoFillBackground(false);
   viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setMouseTracking(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   resize(185, 89);
@@ -260,7 +262,32 @@ QVariant TEditorWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 // ---- cursor and focus ----
 
+namespace {
+
+// The arrow that points to the right, shown left of the text: the usual arrow mirrored.
+QCursor RightArrowCursor() {
+  static const QCursor cursor = [] {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QPoint points[] = {{15, 0}, {15, 11}, {12, 8}, {10, 13}, {8, 12}, {10, 7}, {6, 7}};
+    p.setPen(Qt::white);
+    p.setBrush(Qt::black);
+    p.drawPolygon(points, 7);
+    p.end();
+    return QCursor(pixmap, 15, 0);
+  }();
+  return cursor;
+}
+
+}  // namespace
+
 void TEditorWidget::SetCursor(int cursor) {
+  if (cursor == crRightArrow) {
+    viewport()->setCursor(RightArrowCursor());
+    return;
+  }
   Qt::CursorShape shape = Qt::ArrowCursor;
   switch (cursor) {
     case crIBeam:
