@@ -18,9 +18,9 @@ bool IsLead(Byte b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-bool IsDelimiter(Byte b) {
-  return b <= 0x2F || (b >= 0x3A && b <= 0x40) || (b >= 0x5B && b <= 0x60) ||
-         (b >= 0x7B && b <= 0x80) || (b >= 0xA0 && b <= 0xA5) || b >= 0xFD;
+// Whole words end where an ASCII letter or digit meets anything else.
+bool IsAsciiWord(Byte b) {
+  return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
 }
 
 bool IsMark(Byte b) {
@@ -97,8 +97,7 @@ struct TNaive {
   // The length of the hit at c, or -1.
   std::int64_t HitAt(std::size_t c) const {
     if (!start[c]) return -1;
-    if (word && (IsDelimiter(T(c)) || (c > 0 && !(start[c - 1] && IsDelimiter(T(c - 1))))))
-      return -1;
+    if (word && c > 0 && IsAsciiWord(T(c)) && start[c - 1] && IsAsciiWord(T(c - 1))) return -1;
     std::size_t t = c, j = 0;
     bool matched = false;
     while (j < pattern.size()) {
@@ -118,7 +117,7 @@ struct TNaive {
         return -1;
       }
     }
-    if (word && t < N() && !IsDelimiter(T(t))) return -1;
+    if (word && t < N() && IsAsciiWord(T(t)) && start[t - 1] && IsAsciiWord(T(t - 1))) return -1;
     return static_cast<std::int64_t>(t - c);
   }
 

@@ -23,6 +23,7 @@
 #include "platform/clipboard.h"
 #include "platform/editor_host.h"
 #include "platform/key_codes.h"
+#include "search/search_buffer.h"
 #include "text/dbcs.h"
 #include "text/editor_screen_strings.h"
 #include "text/editor_strings.h"
@@ -319,6 +320,19 @@ class TEditor : public TEditorView {
   TKeyPressEvent OnKeyPress;
   // A character without a Shift-JIS form was refused; `message` names it for the user.
   std::function<void(TEditor& sender, char32_t ch, const std::string& message)> OnRefuse;
+
+  // ==== search and replace (editor_search.cpp) ====
+  // Selects `length` bytes from the caret and shows them as HitStyle says; HitLength := length.
+  void SetHitLength(std::int64_t length);
+  // Finds the next (soDown) or previous hit after the selection or the caret, searching the
+  // document's text as one run, shows it and scrolls it into view. False when there is none.
+  virtual bool Search(std::string_view pattern, TSearchOptions options);
+  // Whether the selected text is one whole hit of `pattern` under `options`.
+  bool SelectionIsHit(std::string_view pattern, TSearchOptions options) const;
+  // Replaces every hit in the whole text, from its start, as one edit (one undo step) and puts
+  // the caret after the last replacement. The number replaced (0: nothing changed).
+  std::int64_t ReplaceAll(std::string_view pattern, std::string_view replacement,
+                          TSearchOptions options);
 
   // ==== the edit-control interface (editor_edit_control.cpp) ====
   // Lines are screen rows; character indexes are character offsets from the top of the text.

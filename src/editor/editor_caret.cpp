@@ -327,7 +327,10 @@ void TEditor::CreateCaretShape() {
   RowCellMap(FRow, FCol, map);
   const int cells = CodeAt(map, FCol) == kCellLead ? 2 : 1;
   int cw = 2, ch = h;
-  if (FOverWrite) {
+  if (FSel.State == TSelectState::Hit && FHitStyle == hsCaret && FSel.HitLength > 0) {
+    // A hit shown by the caret: as wide as the hit's bytes.
+    cw = static_cast<int>(std::min<std::int64_t>(FSel.HitLength * w, 1 << 15));
+  } else if (FOverWrite) {
     cw = w * cells;
   } else if (FCaret->Style() == csBrief) {
     cw = w * cells;

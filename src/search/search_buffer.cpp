@@ -30,24 +30,20 @@ constexpr TByteSet MakeLeadBytes() {
 }
 constexpr TByteSet kLeadBytes = MakeLeadBytes();
 
-// Bytes that separate words. The underscore is one; lead bytes and half-width kana are not.
-constexpr TByteSet MakeSearchDelimiters() {
+// Whole words are ASCII words: a word boundary is where an ASCII letter or digit meets anything
+// else (a blank, a symbol, the underscore, a half-width kana or a double-byte character, whatever
+// its trail byte), so "ID" is a word in "会員ID" and "cat" is none in "concat".
+constexpr TByteSet MakeAsciiWordBytes() {
   TByteSet s{};
-  for (int b = 0x00; b <= 0x2F; ++b)
+  for (int b = '0'; b <= '9'; ++b)
     s[b] = true;
-  for (int b = 0x3A; b <= 0x40; ++b)
+  for (int b = 'A'; b <= 'Z'; ++b)
     s[b] = true;
-  for (int b = 0x5B; b <= 0x60; ++b)
-    s[b] = true;
-  for (int b = 0x7B; b <= 0x80; ++b)
-    s[b] = true;
-  for (int b = 0xA0; b <= 0xA5; ++b)
-    s[b] = true;
-  for (int b = 0xFD; b <= 0xFF; ++b)
+  for (int b = 'a'; b <= 'z'; ++b)
     s[b] = true;
   return s;
 }
-constexpr TByteSet SearchDelimiters = MakeSearchDelimiters();
+constexpr TByteSet kAsciiWord = MakeAsciiWordBytes();
 
 constexpr std::array<Byte, 256> MakeUpperCaseMap() {
   std::array<Byte, 256> m{};
@@ -209,15 +205,17 @@ class TMatcher {
     return i + k;
   }
 
-  // c starts a word: a word byte at c with the buffer start or a delimiter before it. A
-  // double-byte character on either side counts as a word character, whatever its trail byte.
+  // No ASCII word runs on across the boundary before c (a character start). A trail byte before
+  // c belongs to a double-byte character, which is never part of an ASCII word.
   bool IsWordStart(Offset c) {
-    if (SearchDelimiters[b_[c]]) return false;
-    if (c == 0) return true;
-    return starts_.IsStart(c - 1) && SearchDelimiters[b_[c - 1]];
+    if (c == 0 || !kAsciiWord[b_[c]]) return true;
+    return !starts_.IsStart(c - 1) || !kAsciiWord[b_[c - 1]];
   }
-  // e (a character start) ends a word: the buffer end or a delimiter there.
-  bool IsWordEnd(Offset e) const { return e >= n_ || SearchDelimiters[b_[e]]; }
+  // The same at the hit's end e (a character start after at least one hit byte).
+  bool IsWordEnd(Offset e) {
+    if (e >= n_ || !kAsciiWord[b_[e]]) return true;
+    return !starts_.IsStart(e - 1) || !kAsciiWord[b_[e - 1]];
+  }
 
  private:
   // Compares the pattern character at j with the text character at t (a character start).

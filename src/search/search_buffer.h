@@ -13,7 +13,7 @@ namespace poro {
 enum TSearchOption : std::uint16_t {
   soDown = 0x0001,            // towards the end of the buffer; clear: towards the beginning
   soMatchCase = 0x0002,       // letters must match in case; clear: case is folded
-  soWholeWord = 0x0004,       // the hit begins at a word start and is followed by a delimiter
+  soWholeWord = 0x0004,       // no ASCII word (letters, digits) runs on across either end
   soNoMatchZenkaku = 0x0008,  // full-width and half-width forms match each other
   soIncludeCRLF = 0x0080,     // CR and LF in the text are skipped inside a hit
   soIncludeSpace = 0x0100,    // TAB, space and the full-width space are skipped inside a hit

@@ -141,10 +141,9 @@ TEST(SearchBufferTest, TrailBytesThatLookLikeAsciiNeverStartOrEndAHit) {
         {"backslash-n across 能 and n", no + "n", "\\n", o, 0, 0, kNone},
         {"A in ア", a, "A", o, 0, 0, kNone},
         {"A in ア backwards", a, "A", back, 2, 0, kNone},
-        // ア is a word character, so "A" after it is no whole word.
-        {"A after ア", a + "A", "A", o, 0, 0, o.Contains(soWholeWord) ? kNone : Hit{2, 1}},
-        {"A after ア backwards", a + "A", "A", back, 3, 0,
-         o.Contains(soWholeWord) ? kNone : Hit{2, 1}},
+        // ア is no ASCII word character, so "A" after it is a whole word.
+        {"A after ア", a + "A", "A", o, 0, 0, {2, 1}},
+        {"A after ア backwards", a + "A", "A", back, 3, 0, {2, 1}},
         {"a lead byte ending the pattern", a, "\x83", o, 0, 0, kNone},
         {"a lead byte ending the pattern backwards", a, "\x83", back, 2, 0, kNone},
     });
@@ -246,23 +245,34 @@ TEST(SearchBufferTest, WholeWords) {
   });
 }
 
-// A double-byte character is a word character on either side of a hit, whatever its trail
-// byte: あ ends in 0xA0 (a delimiter value), ア in "A", 　 in "@".
+// A word boundary is a change between ASCII letters or digits and anything else: next to a
+// double-byte character an ASCII word stands alone, whatever the trail byte of the character
+// (あ ends in 0xA0, ア in "A", ド in "h", 亜 in 0x9F, 　 in "@").
 TEST(SearchBufferTest, WholeWordsNextToDoubleByteText) {
-  for (const char* jp : {"あ", "ア", "亜", "　"}) {
+  for (const char* jp : {"あ", "ア", "ド", "亜", "　"}) {
     const std::string d = J(jp);
     RunCases({
-        {"before", d + "cat", "cat", kDown | kWord, 0, 0, kNone},
-        {"before, backwards", d + "cat", "cat", kWord, 5, 0, kNone},
-        {"after", "cat" + d, "cat", kDown | kWord, 0, 0, kNone},
-        {"separated by blanks", d + " cat " + d, "cat", kDown | kWord, 0, 0, {3, 3}},
+        {"before", d + "cat", "cat", kDown | kWord, 0, 0, {2, 3}},
+        {"before, backwards", d + "cat", "cat", kWord, 5, 0, {2, 3}},
+        {"after", "cat" + d, "cat", kDown | kWord, 0, 0, {0, 3}},
+        {"after, backwards", "cat" + d, "cat", kWord, 5, 0, {0, 3}},
+        {"between", d + "cat" + d, "cat", kDown | kWord, 0, 0, {2, 3}},
+        {"still not inside an ASCII word", d + "concat" + d, "cat", kDown | kWord, 0, 0, kNone},
         {"a double-byte word", " " + d + d + " ", d + d, kDown | kWord, 0, 0, {1, 4}},
-        {"a double-byte word inside a longer one", d + d + d, d + d, kDown | kWord, 0, 0, kNone},
+        {"double-byte text has no ASCII word", d + d + d, d + d, kDown | kWord, 0, 0, {0, 4}},
     });
   }
   RunCases({
-      {"half-width kana are word characters", J("ｱcat"), "cat", kDown | kWord, 0, 0, kNone},
+      {"ID after 会員", J("会員ID"), "ID", kDown | kWord, 0, 0, {4, 2}},
+      {"ID after ユーザー and before a blank", J("ユーザーID "), "ID", kDown | kWord, 0, 0, {8, 2}},
+      {"ID after ユーザー backwards", J("ユーザーID "), "ID", kWord, 11, 0, {8, 2}},
+      {"ID folded", J("会員id。"), "ID", kDown | kWord, 0, 0, {4, 2}},
+      {"IDs is another word", J("会員IDs"), "ID", kDown | kWord, 0, 0, kNone},
+      {"a digit joins the word", J("会員ID2"), "ID", kDown | kWord, 0, 0, kNone},
+      {"half-width kana end a word", J("ｱcat"), "cat", kDown | kWord, 0, 0, {1, 3}},
       {"half-width punctuation delimits", J("｢cat｣"), "cat", kDown | kWord, 0, 0, {1, 3}},
+      {"the pattern's own edges need no ASCII word", "a-b", "-b", kDown | kWord, 0, 0, {1, 2}},
+      {"a pattern ending in a trail byte", J("ア") + "x", J("ア"), kDown | kWord, 0, 0, {0, 2}},
   });
 }
 
