@@ -1,14 +1,17 @@
 // Word wrap: folding 20 MB of Japanese prose at WrapByte 80 (WrapAll), with the default rules
-// and with all line-breaking rules on, beside building the same document unwrapped from one
-// block (the way a loader fills it), which stands in for the load time.
+// and with all line-breaking rules on, beside loading the same file from a warm page cache.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "bench_util.h"
 #include "text/editor_screen_strings.h"
+#include "text/editor_strings.h"
 
 using namespace poro;
 
@@ -60,62 +63,99 @@ std::string JapaneseProse(std::size_t bytes, std::uint32_t seed = 20260101) {
   return s;
 }
 
-std::vector<TRowSlice> SplitRows(const std::string& text) {
-  std::vector<TRowSlice> rows;
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end) {
-    const char* q = p;
-    while (q < end && *q != '\r' && *q != '\n')
-      ++q;
-    rows.push_back(
-        {static_cast<std::uint64_t>(p - text.data()), static_cast<std::uint64_t>(q - p), raCrlf});
-    if (q < end && *q == '\r') ++q;
-    if (q < end && *q == '\n') ++q;
-    p = q;
-  }
-  return rows;
+struct Times {
+  double wall = 0;     // seconds, median
+  double cpu = 0;      // thread CPU seconds, median
+  double cpu_min = 0;  // the least thread CPU time: the cost with the least interference
+};
+
+double ThreadCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void Build(TEditorScreenStrings& doc, const std::string& text) {
-  doc.Clear();
-  std::vector<TRowSlice> rows = SplitRows(text);
-  doc.InsertBlock(0, text, rows);
+// Runs `before` untimed and `f` timed, `reps` times; the medians of wall and thread CPU time.
+template <class B, class F>
+Times Measure(int reps, B&& before, F&& f) {
+  std::vector<double> wall, cpu;
+  for (int i = 0; i < reps; ++i) {
+    before();
+    const auto a = std::chrono::steady_clock::now();
+    const double c = ThreadCpu();
+    f();
+    cpu.push_back(ThreadCpu() - c);
+    wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
+  }
+  std::sort(wall.begin(), wall.end());
+  std::sort(cpu.begin(), cpu.end());
+  return {wall[wall.size() / 2], cpu[cpu.size() / 2], cpu.front()};
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string a, b, c;
+  in >> a >> b >> c;
+  return a + " " + b + " " + c;
+}
+
+// The rows of the document equal those of folding its whole text afresh.
+bool EqualsFreshFold(TEditorScreenStrings& doc) {
+  const std::string text = doc.RangeText(0, doc.Count()).Text;
+  TEditorStringList fresh;
+  doc.WrapText(text, fresh);
+  std::int64_t n = fresh.Count();
+  // A text ending in a line break has no empty last line in the document.
+  if (n > 0 && fresh.GetView(n - 1).empty() && doc.Count() == n - 1) --n;
+  if (n != doc.Count()) return false;
+  for (std::int64_t i = 0; i < n; ++i) {
+    if (doc.GetView(i) != fresh.GetView(i)) return false;
+    if (i + 1 < n && doc.GetRowAttribute(i) != fresh.GetRowAttribute(i)) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 int main() {
   const std::string text = JapaneseProse(20u << 20);
-  std::printf("word wrap: %.1f MB of Japanese prose\n", text.size() / 1e6);
+  const char* dir = std::getenv("PORO_BENCH_DATA");
+  const std::string path = std::string(dir && *dir ? dir : "/tmp") + "/word_wrap_prose_20mb.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  std::printf("word wrap: %.1f MB of Japanese prose in %s; load average %s\n", text.size() / 1e6,
+              path.c_str(), LoadAverage().c_str());
+  std::printf("(medians of 9: wall seconds, in brackets thread CPU seconds, median / least)\n");
 
   TEditorScreenStrings doc;
-  const double build = bench::MedianSeconds(5, [&] { Build(doc, text); });
-  const std::int64_t lines = doc.Count();
-  std::printf("unwrapped build through InsertBlock (load stand-in): %.3f s, %lld lines\n", build,
-              static_cast<long long>(lines));
+  TEditorStrings lines(doc);
+  lines.LoadFromFile(path);  // warms the page cache
+  const Times load = Measure(
+      9, [&] { doc.Clear(); }, [&] { lines.LoadFromFile(path); });
+  const std::int64_t count = doc.Count();
+  std::printf("warm load, word wrap off: %.3f s (%.3f / %.3f s), %lld lines\n", load.wall, load.cpu,
+              load.cpu_min, static_cast<long long>(count));
 
   auto fold = [&](const char* name) {
-    double wrap = 0, unwrap = 0;
     std::int64_t rows = 0;
-    std::vector<double> w, u;
-    for (int i = 0; i < 5; ++i) {
-      w.push_back(bench::MedianSeconds(1, [&] { doc.SetWordWrap(true); }));
-      rows = doc.Count();
-      u.push_back(bench::MedianSeconds(1, [&] { doc.SetWordWrap(false); }));
-      if (doc.Count() != lines)
-        std::printf("  ERROR: unwrapping gave %lld rows\n", static_cast<long long>(doc.Count()));
+    const Times wrap = Measure(
+        9, [&] { doc.SetWordWrap(false); }, [&] { doc.SetWordWrap(true); });
+    rows = doc.Count();
+    const bool exact = EqualsFreshFold(doc);
+    const Times unwrap = Measure(
+        9, [&] { doc.SetWordWrap(true); }, [&] { doc.SetWordWrap(false); });
+    if (doc.Count() != count) {
+      std::printf("  ERROR: unwrapping gave %lld rows\n", static_cast<long long>(doc.Count()));
     }
-    std::sort(w.begin(), w.end());
-    std::sort(u.begin(), u.end());
-    wrap = w[w.size() / 2];
-    unwrap = u[u.size() / 2];
     std::printf(
-        "WrapAll at WrapByte 80, %s: %.3f s, %lld rows; ratio to the unwrapped build %.2f "
-        "(target: at most 3x the load time)\n",
-        name, wrap, static_cast<long long>(rows), wrap / build);
-    std::printf("UnwrapAll, %s: %.3f s; ratio to the unwrapped build %.2f\n", name, unwrap,
-                unwrap / build);
+        "WrapAll at WrapByte 80, %s: %.3f s (%.3f / %.3f s), %lld rows, equal to a fresh fold: "
+        "%s; %.2fx the warm load, in CPU time %.2fx / %.2fx (target: under 3x)\n",
+        name, wrap.wall, wrap.cpu, wrap.cpu_min, static_cast<long long>(rows), exact ? "yes" : "NO",
+        wrap.wall / load.wall, wrap.cpu / load.cpu, wrap.cpu_min / load.cpu_min);
+    std::printf("UnwrapAll, %s: %.3f s (%.3f / %.3f s); %.2fx the warm load\n", name, unwrap.wall,
+                unwrap.cpu, unwrap.cpu_min, unwrap.wall / load.wall);
   };
   doc.WrapOption().SetWrapByte(80);
   fold("default rules");
@@ -130,11 +170,16 @@ int main() {
   }
   fold("all rules on");
 
-  // Folding while the text is read, as a load with word wrap on does it.
+  // Loading with word wrap on folds as the file is read.
   doc.SetWordWrap(true);
-  TEditorStringList list;
-  const double wrap_text = bench::MedianSeconds(5, [&] { doc.WrapText(text, list); });
-  std::printf("WrapText of the whole text, all rules on: %.3f s, %lld rows; ratio %.2f\n",
-              wrap_text, static_cast<long long>(list.Count()), wrap_text / build);
+  const Times wrapped_load = Measure(
+      9, [&] { doc.Clear(); }, [&] { lines.LoadFromFile(path); });
+  std::printf(
+      "warm load, word wrap on, all rules on: %.3f s (%.3f / %.3f s), %lld rows; %.2fx the "
+      "load with word wrap off\n",
+      wrapped_load.wall, wrapped_load.cpu, wrapped_load.cpu_min,
+      static_cast<long long>(doc.Count()), wrapped_load.wall / load.wall);
+  std::printf("load average after: %s\n", LoadAverage().c_str());
+  std::remove(path.c_str());
   return 0;
 }

@@ -316,9 +316,6 @@ std::int64_t TEditorScreenStrings::CountWrapRows(std::string_view line_text) {
 
 void TEditorScreenStrings::RebuildRows(bool fold) {
   NoteRowsChanged(0, std::nullopt);
-  // Bytes of old row text rebuilt at a time: the old and the new rows of one batch are all
-  // that is held twice.
-  constexpr std::size_t kBatchBytes = 4u << 20;
   const std::int64_t n = Count();
   if (n == 0) return;
   const int tail = GetRowAttribute(n - 1);
@@ -336,60 +333,20 @@ void TEditorScreenStrings::RebuildRows(bool fold) {
   } detached(*this);
   TUpdateBracket bracket(*this);
 
+  // Folded in place: the new rows point into the text where the old ones had it. Row k of a
+  // line keeps the marks of old row k; old rows without a counterpart give theirs to the
+  // line's last new row.
   std::optional<TLineFolder> folder;
   if (fold) folder.emplace(FoldView(), WrapOption());
-  std::string joined;
-  std::vector<TRowSlice> slices;
-  std::vector<std::uint16_t> marks;
-  std::int64_t row = 0;  // first old row not yet rebuilt; the rows before it are new
-  while (row < Count()) {
-    // Whole logical lines of about kBatchBytes.
-    const std::int64_t count = Count();
-    std::int64_t end = row;
-    std::size_t bytes = 0;
-    while (end < count && (bytes < kBatchBytes || GetRowAttribute(end - 1) == raWrapped))
-      bytes += GetView(end++).size();
-
-    std::string block;
-    block.reserve(bytes);
-    slices.clear();
-    marks.clear();
-    for (std::int64_t first = row; first < end;) {
-      const std::int64_t last = LineEndRow(first);
-      std::string_view line = GetView(first);
-      if (last > first) {
-        joined.clear();
-        for (std::int64_t i = first; i <= last; ++i)
-          joined += GetView(i);
-        line = joined;
-      }
-      const std::size_t made = slices.size();
-      const auto base = static_cast<std::uint64_t>(block.size());
-      block += line;
-      if (folder) {
-        folder->Fold(line, base, slices);
-      } else {
-        slices.push_back({base, line.size(), raCrlf});
-      }
-      // New row k keeps the marks of old row k; old rows without a counterpart give theirs to
-      // the line's last new row.
-      const std::size_t fresh = slices.size() - made;
-      marks.resize(slices.size(), 0);
-      for (std::int64_t k = 0; k <= last - first; ++k) {
-        const std::uint16_t m = GetRowMarks(first + k);
-        if (m == 0) continue;
-        const std::size_t to = std::min(static_cast<std::size_t>(k), fresh - 1);
-        marks[made + to] |= m;
-      }
-      first = last + 1;
-    }
-    TEditorStringList::DeleteRange(row, end - row);
-    TEditorStringList::InsertBlock(row, std::move(block), slices);
-    for (std::size_t k = 0; k < marks.size(); ++k) {
-      if (marks[k] != 0) SetRowMarks(row + static_cast<std::int64_t>(k), marks[k]);
-    }
-    row += static_cast<std::int64_t>(slices.size());
-  }
+  TEditorStringList::RefoldLines(
+      [&](std::string_view line, std::vector<TRowSlice>& rows) {
+        if (folder) {
+          folder->Fold(line, 0, rows);
+        } else {
+          rows.push_back({0, line.size(), raCrlf});
+        }
+      },
+      0xFFFF0000u);
   SetRowAttribute(Count() - 1, last_attribute);
   // Every row is new and unparsed.
   parsed_rows_ = 0;

@@ -84,9 +84,11 @@ void TEditorWrapOption::SetFollowRetMark(bool value) {
 
 // ---- TEditorAttributeArray ----
 
-void TEditorAttributeArray::Reset(std::string_view text, std::string_view cell_map) {
+void TEditorAttributeArray::Reset(std::string_view text, std::string_view cell_map,
+                                  bool no_tab_fill) {
   text_ = text;
   map_ = cell_map;
+  no_tab_fill_ = no_tab_fill;
   pos_ = 0;
   byte_ = 0;
   code_ = kCellWord;  // anything but the end mark, so the first Next moves
@@ -113,9 +115,11 @@ void TEditorAttributeArray::MoveTo(std::int64_t column) {
     // A jump within the map: the same place a walk of Next reaches, without the walk.
     const auto to = static_cast<std::size_t>(column);
     const auto from = static_cast<std::size_t>(pos_);
-    byte_ += column - pos_ -
-             std::count(map_.begin() + static_cast<std::ptrdiff_t>(from),
-                        map_.begin() + static_cast<std::ptrdiff_t>(to), kCellTabFill);
+    byte_ += column - pos_;
+    if (!no_tab_fill_) {
+      byte_ -= std::count(map_.begin() + static_cast<std::ptrdiff_t>(from),
+                          map_.begin() + static_cast<std::ptrdiff_t>(to), kCellTabFill);
+    }
     pos_ = column;
     code_ = map_[to - 1];
     return;

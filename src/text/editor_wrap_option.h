@@ -89,8 +89,9 @@ class TEditorAttributeArray {
  public:
   static constexpr char kEndMark = '0';
 
-  // Starts on the first column (or on the end mark of an empty map).
-  void Reset(std::string_view text, std::string_view cell_map);
+  // Starts on the first column (or on the end mark of an empty map). `no_tab_fill` tells that
+  // the map holds no tab fill, so a column's Byte() is its Pos().
+  void Reset(std::string_view text, std::string_view cell_map, bool no_tab_fill = false);
   void Next();
   void Prev();
   // Moves towards the column whose Pos() is `column`, stopping at the first column or the
@@ -118,6 +119,7 @@ class TEditorAttributeArray {
   std::int64_t pos_ = 0;
   std::int64_t byte_ = 0;
   char code_ = kEndMark;
+  bool no_tab_fill_ = false;
 };
 
 }  // namespace poro

@@ -416,6 +416,139 @@ void TheStringList::InsertRowsFrom(std::int64_t index, const TheStringList& sour
   EndUpdate();
 }
 
+void TheStringList::RefoldLines(const TLineSplitter& split, std::uint32_t carry2) {
+  if (count_ == 0) return;
+  Changing();
+  custom_str_.clear();
+  row_data_.clear();
+  const auto n = static_cast<std::size_t>(count_);
+  MoveGap(n);  // the rows lie in items_[0, n)
+  std::vector<Item> fresh;
+  // Puts the new rows and the old ones not yet refolded in place of the old array.
+  auto install = [&](std::size_t from) {
+    const std::size_t m = fresh.size() + (n - from);
+    const std::size_t cap = m + m / 4 + 16;
+    std::unique_ptr<Item[], TFreeDeleter> array(
+        static_cast<Item*>(AllocateLarge(cap * sizeof(Item))));
+    if (!fresh.empty()) std::memcpy(array.get(), fresh.data(), fresh.size() * sizeof(Item));
+    if (from < n) {
+      std::memcpy(array.get() + fresh.size(), items_.get() + from, (n - from) * sizeof(Item));
+    }
+    items_ = std::move(array);
+    capacity_ = cap;
+    gap_start_ = m;
+    gap_len_ = cap - m;
+    count_ = static_cast<std::int64_t>(m);
+  };
+  std::vector<TRowSlice> slices;
+  std::string joined;
+  std::size_t first = 0;
+  try {
+    fresh.reserve(n + n / 2 + 16);
+    while (first < n) {
+      std::size_t last = first;
+      while (last + 1 < n && (items_[last].flags & 0x3) == raWrapped)
+        ++last;
+      // One piece: every non-empty row continues where the one before it ended.
+      std::uint32_t chunk = kNoChunk;
+      std::size_t begin = 0, end = 0, text = 0;
+      bool in_place = true;
+      for (std::size_t i = first; i <= last; ++i) {
+        const Item& it = items_[i];
+        if (it.chunk == kNoChunk) continue;
+        text += it.length;
+        if (chunk == kNoChunk) {
+          chunk = it.chunk;
+          begin = it.offset;
+        } else if (it.chunk != chunk || it.offset != end) {
+          in_place = false;
+        }
+        end = static_cast<std::size_t>(it.offset) + it.length;
+      }
+      std::string_view line;
+      if (chunk != kNoChunk && in_place) {
+        line = std::string_view(chunks_[chunk].data.Data.get() + begin, text);
+      } else if (chunk != kNoChunk) {
+        joined.clear();
+        joined.reserve(text);
+        for (std::size_t i = first; i <= last; ++i) {
+          const Item& it = items_[i];
+          if (it.chunk != kNoChunk) {
+            joined.append(chunks_[it.chunk].data.Data.get() + it.offset, it.length);
+          }
+        }
+        line = joined;
+      }
+      slices.clear();
+      split(line, slices);
+      if (slices.empty()) slices.push_back({0, 0, raCrlf});
+      for (const TRowSlice& r : slices) {
+        if (r.Offset > line.size() || r.Length > line.size() - r.Offset) {
+          throw std::invalid_argument("row slice outside its line");
+        }
+      }
+      if (fresh.capacity() - fresh.size() < slices.size()) {
+        fresh.reserve(std::max(fresh.capacity() * 2, fresh.size() + slices.size()));
+      }
+
+      // Where the new rows' text lives: the old storage, or the joined line stored once.
+      Item home{kNoChunk, 0, 0, 0, 0};
+      if (!line.empty()) {
+        if (in_place) {
+          home.chunk = chunk;
+          home.offset = static_cast<std::uint32_t>(begin);
+        } else {
+          home = StoreText(line);
+          --chunks_[home.chunk].refs;  // counted below, row by row
+          live_bytes_ -= home.length;
+        }
+      }
+      // From here on nothing throws: the line is either wholly old or wholly new.
+      const std::size_t made = fresh.size();
+      std::size_t kept = 0;  // bytes of the line the new rows hold
+      for (const TRowSlice& r : slices) {
+        Item item{kNoChunk, 0, 0, static_cast<std::uint32_t>(r.Attribute & 0x3), 0};
+        if (r.Length > 0) {
+          item.chunk = home.chunk;
+          item.offset = home.offset + static_cast<std::uint32_t>(r.Offset);
+          item.length = static_cast<std::uint32_t>(r.Length);
+          AddRef(item);
+          kept += item.length;
+        }
+        fresh.push_back(item);
+      }
+      const std::size_t rows = fresh.size() - made;
+      for (std::size_t i = first; i <= last; ++i) {
+        fresh[made + std::min(i - first, rows - 1)].flags2 |= items_[i].flags2 & carry2;
+        if (in_place && items_[i].chunk != kNoChunk) {
+          // The bytes stay where they are, held by the new rows: not dead.
+          --chunks_[items_[i].chunk].refs;
+          live_bytes_ -= items_[i].length;
+        } else {
+          ReleaseText(items_[i]);
+        }
+      }
+      if (in_place && chunk != kNoChunk) {
+        dead_bytes_ += text - std::min(text, kept);
+        if (chunks_[chunk].refs == 0 && chunk != append_chunk_) {
+          dead_bytes_ -= std::min(dead_bytes_, chunks_[chunk].used);
+          chunks_[chunk] = Chunk{};
+          free_chunks_.push_back(chunk);
+        }
+      }
+      first = last + 1;
+    }
+  } catch (...) {
+    // The lines refolded so far stay refolded, the others as they were: no text is lost.
+    install(first);
+    Changed();
+    throw;
+  }
+  install(n);
+  MaybeCompact();
+  Changed();
+}
+
 void TheStringList::Delete(std::int64_t index) {
   CheckIndex(index);
   DeleteRange(index, 1);

@@ -86,6 +86,15 @@ class TheStringList : public TStrings {
   // Deletes `count` rows from `index`.
   void DeleteRange(std::int64_t index, std::int64_t count);
 
+  // Cuts a logical line (its rows' texts joined) into rows: appends slices relative to the line.
+  using TLineSplitter = std::function<void(std::string_view line, std::vector<TRowSlice>& rows)>;
+  // Replaces every logical line (rows up to one that is not raWrapped) by the rows `split` makes
+  // of it, in place: where the line's text lies in one piece in the storage, as a loaded or
+  // folded line does, the new rows point into it and no byte is copied. A new row's flags are
+  // its attribute; the bits `carry2` of an old row's flags2 go to the new row of the same
+  // number in its line, or to the line's last new row. Free integers and parser strings go.
+  void RefoldLines(const TLineSplitter& split, std::uint32_t carry2);
+
   // Item accessors; they check the index and fire no events.
   std::int32_t GetRowData(std::int64_t index) const;
   void SetRowData(std::int64_t index, std::int32_t value);

@@ -6,6 +6,16 @@
 
 namespace poro {
 
+namespace {
+
+TCellView FoldViewOf(TCellView view, const TEditorWrapOption& option) {
+  view.WordWrap = true;
+  view.WrapByte = option.WrapByte();
+  return view;
+}
+
+}  // namespace
+
 TCharList::TCharList(std::string_view list) : list_(list) {
   // Contains matches at the character starts of the list only.
   for (std::size_t i = 0; i < list.size();) {
@@ -36,26 +46,62 @@ bool TCharList::Has(std::string_view ch) const {
 }
 
 void FoldCellMap(const TCellView& view, std::string_view s, std::string& map) {
-  const TWordDelimiters& delims =
-      view.WordDelimiters ? *view.WordDelimiters : DefaultWordDelimiters();
-  const std::size_t t = static_cast<std::size_t>(std::max(1, view.TabSpaceCount));
-  const std::size_t w = static_cast<std::size_t>(std::max(1, view.WrapByte));
+  TCellClasses classes(view);
+  classes.Map(s, map);
+}
+
+TCellClasses::TCellClasses(const TCellView& view)
+    : delimiters_(view.WordDelimiters ? *view.WordDelimiters : DefaultWordDelimiters()),
+      tab_(static_cast<std::size_t>(std::max(1, view.TabSpaceCount))),
+      wrap_(static_cast<std::size_t>(std::max(1, view.WrapByte))) {
+  for (int b = 0; b < 256; ++b) {
+    const auto u = static_cast<unsigned char>(b);
+    code_[u] = IsLeadByte(u) ? kCellLead : delimiters_.test(u) ? kCellDelimiter : kCellWord;
+  }
+}
+
+bool TCellClasses::Map(std::string_view s, std::string& map) const {
+  const std::size_t t = tab_;
+  const std::size_t w = wrap_;
   const std::size_t limit = w + 3;
   // Room for the cap plus the longest overshoot: a double-byte character or a tab's fill.
   map.resize(limit + t + 2);
   char* out = map.data();
-  std::size_t m = 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const std::size_t n = s.size();
+  const std::size_t scan = std::min(n, limit);
   std::size_t i = 0;
+  if (std::memchr(p, '\t', scan) == nullptr) {
+    // No tab among the bytes the cap can reach: one cell per byte, so cell i is byte i.
+    while (i < scan) {
+      const char code = code_[p[i]];
+      if (code == kCellLead) {
+        if (i + 1 < n) {
+          out[i] = kCellLead;
+          out[i + 1] = kCellTrail;
+          i += 2;
+          continue;
+        }
+        // A lead byte that ends the text stands alone.
+        out[i] = delimiters_.test(p[i]) ? kCellDelimiter : kCellWord;
+      } else {
+        out[i] = code;
+      }
+      ++i;
+    }
+    map.resize(i);
+    return true;
+  }
+  std::size_t m = 0;
   while (i < n && m < limit) {
-    const auto b = static_cast<unsigned char>(s[i]);
+    const auto b = p[i];
     if (IsLeadByte(b) && i + 1 < n) {
       out[m++] = kCellLead;
       out[m++] = kCellTrail;
       i += 2;
       continue;
     }
-    out[m++] = delims.test(b) ? kCellDelimiter : kCellWord;
+    out[m++] = delimiters_.test(b) ? kCellDelimiter : kCellWord;
     if (b == '\t') {
       const std::size_t c = m - 1;
       const std::size_t fill = std::min(t - c % t - 1, w - c % w - 1);
@@ -65,6 +111,7 @@ void FoldCellMap(const TCellView& view, std::string_view s, std::string& map) {
     ++i;
   }
   map.resize(m);
+  return false;
 }
 
 TLineFolder::TLineFolder(const TCellView& view, const TEditorWrapOption& option)
@@ -72,7 +119,8 @@ TLineFolder::TLineFolder(const TCellView& view, const TEditorWrapOption& option)
       option_(option),
       punctuation_(option.PunctuationStr()),
       lead_(option.LeadStr()),
-      follow_(option.FollowStr()) {
+      follow_(option.FollowStr()),
+      classes_(FoldViewOf(view, option)) {
   view_.WordWrap = true;
   view_.WrapByte = option.WrapByte();
   map_.reserve(static_cast<std::size_t>(view_.WrapByte) + 16);
@@ -102,9 +150,9 @@ void TLineFolder::Run(std::string_view line, Emit&& emit) {
   std::string_view rest = line;
   bool pending = false;  // a folded row waits for its attribute
   std::size_t pending_start = 0, pending_len = 0;
-  FoldCellMap(view_, rest, map_);
+  map_is_bytes_ = classes_.Map(rest, map_);
   while (static_cast<std::int64_t>(map_.size()) >= w) {
-    c.Reset(rest, map_);
+    c.Reset(rest, map_, map_is_bytes_);
     c.MoveTo(w);
     const std::int64_t len = c.Length();
 
@@ -162,7 +210,7 @@ void TLineFolder::Run(std::string_view line, Emit&& emit) {
     start += bytes;
     rest.remove_prefix(bytes);
     if (FitsOneRow(rest)) break;  // the map would be shorter than w
-    FoldCellMap(view_, rest, map_);
+    map_is_bytes_ = classes_.Map(rest, map_);
   }
   if (!rest.empty() || !pending) {
     if (pending) emit(pending_start, pending_len, raWrapped);

@@ -32,6 +32,19 @@ class TCharList {
 // WrapByte + 3 cells), written into `map`.
 void FoldCellMap(const TCellView& view, std::string_view s, std::string& map);
 
+// FoldCellMap with the view's byte classes worked out once, for folding line after line.
+class TCellClasses {
+ public:
+  explicit TCellClasses(const TCellView& view);
+  // True when the map has one cell per byte (no tab among the mapped bytes).
+  bool Map(std::string_view s, std::string& map) const;
+
+ private:
+  TWordDelimiters delimiters_;
+  std::size_t tab_, wrap_;
+  char code_[256];  // kCellLead for a lead byte, else the byte's own cell
+};
+
 class TLineFolder {
  public:
   // `view` supplies the tab width and word delimiters; the fold width comes from `option`.
@@ -56,7 +69,9 @@ class TLineFolder {
   TCellView view_;
   const TEditorWrapOption& option_;
   TCharList punctuation_, lead_, follow_;
+  TCellClasses classes_;
   std::string map_;
+  bool map_is_bytes_ = false;  // the map has no tab fill
   TEditorAttributeArray cursor_;
 };
 

@@ -280,5 +280,75 @@ TEST(StringList, CopyRowCopiesAllFields) {
   EXPECT_EQ(b.GetCustomStr(0), "s");
 }
 
+TEST(StringList, RefoldLinesKeepsEveryByteWhereverTheRowsLie) {
+  // Lines whose rows lie in one piece (a loaded block) and lines whose rows were written one by
+  // one: both are cut anew, carried bits go to the row of the same number or the line's last.
+  TEditorStringList list;
+  list.InsertLines(0, std::string(100000, 'a') + "\r\nbcdefgh\r\n\r\nxyz");
+  ASSERT_EQ(list.Count(), 4);
+  list.Insert(2, "efgh");
+  list.Put(1, "bcd");                  // stored after "efgh": the line's rows are not in one piece
+  list.SetRowAttribute(1, raWrapped);  // "bcd" "efgh" form one line
+  list.SetRowFlags2(1, 0x00050000u | 0x7);
+  list.SetRowFlags2(2, 0x00080000u);
+  list.SetRowFlags2(0, 0x00010000u);
+  list.SetCustomStr(0, "state");
+  list.SetRowData(3, 9);
+  auto cut3 = [](std::string_view line, std::vector<TRowSlice>& rows) {
+    for (std::size_t at = 0; at < line.size(); at += 3) {
+      const std::size_t len = std::min<std::size_t>(3, line.size() - at);
+      rows.push_back({at, len, at + len < line.size() ? raWrapped : raCrlf});
+    }
+    if (line.empty()) rows.push_back({0, 0, raCrlf});
+  };
+  list.RefoldLines(cut3, 0xFFFF0000u);
+  std::string text;
+  std::vector<std::string> rows;
+  for (std::int64_t i = 0; i < list.Count(); ++i) {
+    rows.emplace_back(list.GetView(i));
+    text += list.GetView(i);
+    if (list.GetRowAttribute(i) != raWrapped) text += '|';
+  }
+  EXPECT_EQ(text, std::string(100000, 'a') + "|bcdefgh||xyz|");
+  const std::int64_t b = 100000 / 3 + 1;  // the first row of "bcdefgh"
+  ASSERT_EQ(list.Count(), b + 3 + 1 + 1);
+  EXPECT_EQ(rows[static_cast<std::size_t>(b)], "bcd");
+  EXPECT_EQ(rows[static_cast<std::size_t>(b + 2)], "h");
+  EXPECT_EQ(list.GetRowFlags2(0), 0x00010000u);
+  EXPECT_EQ(list.GetRowFlags2(b), 0x00050000u);  // the low bits are not carried
+  EXPECT_EQ(list.GetRowFlags2(b + 1), 0x00080000u);
+  EXPECT_EQ(list.GetCustomStr(0), "");
+  EXPECT_EQ(list.GetRowData(b + 3), 0);
+
+  // Joined back into one row a line: every line of three or fewer rows keeps its marks.
+  list.RefoldLines(
+      [](std::string_view line, std::vector<TRowSlice>& r) {
+        r.push_back({0, line.size(), raCrlf});
+      },
+      0xFFFF0000u);
+  ASSERT_EQ(list.Count(), 4);
+  EXPECT_EQ(list.GetView(1), "bcdefgh");
+  EXPECT_EQ(list.GetRowFlags2(1), 0x000D0000u);
+  EXPECT_EQ(list.GetView(0), std::string(100000, 'a'));
+
+  // A splitter that fails half way leaves the lines it reached cut and the others whole.
+  int calls = 0;
+  EXPECT_THROW(list.RefoldLines(
+                   [&](std::string_view line, std::vector<TRowSlice>& r) {
+                     if (++calls == 3) throw std::runtime_error("no");
+                     cut3(line, r);
+                   },
+                   0),
+               std::runtime_error);
+  text.clear();
+  for (std::int64_t i = 0; i < list.Count(); ++i) {
+    text += list.GetView(i);
+    if (list.GetRowAttribute(i) != raWrapped) text += '|';
+  }
+  EXPECT_EQ(text, std::string(100000, 'a') + "|bcdefgh||xyz|");
+  EXPECT_EQ(list.GetView(0), "aaa");
+  EXPECT_EQ(list.GetView(list.Count() - 1), "xyz");
+}
+
 }  // namespace
 }  // namespace poro

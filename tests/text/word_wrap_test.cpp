@@ -885,5 +885,67 @@ TEST(WordWrapDocument, RandomEditsKeepTheFoldOfTheWholeText) {
   }
 }
 
+TEST(WordWrapDocument, RefoldingEditedTextGivesAFreshFold) {
+  // Edits leave rows spread over many storage pieces; switching wrap and changing the rules
+  // then refolds in place. Every refold must give the rows of a fresh fold and the same bytes.
+  std::mt19937 rng(23);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  const std::vector<std::string> pieces = {"a",
+                                           "bc ",
+                                           J("あ"),
+                                           J("。"),
+                                           J("「"),
+                                           "\t",
+                                           "\r\n",
+                                           "\n",
+                                           "\x82",
+                                           ".",
+                                           Rep("x", 30),
+                                           Rep(J("漢"), 25),
+                                           "word " + Rep("z", 40) + "\r\n"};
+  auto random_text = [&](int max_pieces) {
+    std::string t;
+    for (int k = static_cast<int>(pick(static_cast<std::size_t>(max_pieces) + 1)); k > 0; --k)
+      t += pieces[pick(pieces.size())];
+    return t;
+  };
+  for (int round = 0; round < 40; ++round) {
+    DocFixture f;
+    f.doc.ReplaceRows(0, 0, random_text(40));
+    for (int step = 0; step < 40; ++step) {
+      const std::string at = "round " + std::to_string(round) + " step " + std::to_string(step);
+      const std::int64_t n = f.doc.Count();
+      const std::string before = f.Text();
+      switch (pick(4)) {
+        case 0:
+          f.doc.SetWordWrap(!f.doc.WordWrap());
+          break;
+        case 1: {
+          Rules r{.wrap_byte = 20 + static_cast<int>(pick(60)),
+                  .word_break = pick(2) == 0,
+                  .hang = pick(2) == 0,
+                  .leading = pick(2) == 0,
+                  .ret_mark = pick(2) == 0};
+          Apply(r, f.doc.WrapOption());
+          break;
+        }
+        default: {
+          const auto row = static_cast<std::int64_t>(pick(static_cast<std::size_t>(n) + 1));
+          const std::int64_t rows =
+              row == n ? 0
+                       : static_cast<std::int64_t>(pick(
+                             static_cast<std::size_t>(std::min<std::int64_t>(3, n - row) + 1)));
+          f.doc.ReplaceRows(row, rows, random_text(6));
+          continue;
+        }
+      }
+      ASSERT_EQ(f.Text(), before) << at;
+      const auto [rows, attrs] = FreshFold(f);
+      ASSERT_EQ(f.Rows(), rows) << at;
+      ASSERT_EQ(f.Attrs(), attrs) << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace poro
