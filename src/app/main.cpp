@@ -36,19 +36,16 @@ int main(int argc, char** argv) {
       break;
   }
 
-  poro::Tmx_form form;
-  // The stored settings on the editor and the window's size and position.
+  // The stored settings on the editor and the window's size and position. The store outlives
+  // the window, which keeps it for the settings window.
   poro::TRegManager store;
   store.SetIniFileName(poro::SettingsFilePath(
       QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(), poro::kMainIniName));
   poro::AddMainRegItems(store.RegItems());
   const poro::TSettingsInEffect settings = poro::ReadSettingsInEffect(store);
-  poro::ApplySettingsToEditor(form.mx_Editor()->Editor(), settings, false);
-  form.Workspace().Conversions = {settings.SaveZenkakuSpace, settings.SaveTrimLineEnd,
-                                  settings.SaveExpandTab};
-  form.Workspace().WordWrapSetting = settings.WordWrap;
-  form.ShowSpecialChars = settings.ShowSpecialChars;
-  form.ConfirmExit = settings.ConfirmExit;
+  poro::Tmx_form form;
+  form.SetSettingsStore(&store);
+  form.ApplySettings();
   form.resize(settings.Width, settings.Height);
   form.move(settings.Left, settings.Top);
   QObject::connect(&instance, &poro::TSingleInstance::FilesHandedOver, &form,

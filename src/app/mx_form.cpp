@@ -4,23 +4,30 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolTip>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/editor_page.h"
 #include "editor/editor.h"
 #include "editor/editor_prop.h"
 #include "editor/ui/editor_widget.h"
@@ -34,41 +41,6 @@ namespace {
 
 QString U(std::string_view s) {
   return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
-// What the workspace needs of a page's editor, on the editor widget. The widget belongs to its
-// tab; this object never outlives the page and never deletes the widget.
-class TEditorPage : public TPageEditor {
- public:
-  explicit TEditorPage(TEditorWidget* widget) : widget_(widget) {}
-  TEditorWidget* Widget() const { return widget_; }
-  TEditor& E() const { return widget_->Editor(); }
-
-  TEditorScreenStrings& Document() override { return E().List(); }
-  TEditorStrings& Lines() override { return E().Lines(); }
-  bool Modified() const override { return E().Modified; }
-  void SetModified(bool value) override { E().Modified = value; }
-  void SetFileName(const std::string& name) override { E().FileName = name; }
-  void SetNewSts(bool value) override { E().NewSts = value; }
-  std::int64_t Row() const override { return E().Row(); }
-  std::int64_t Col() const override { return E().Col(); }
-  std::int64_t TopRow() const override { return E().TopRow(); }
-  void SetRow(std::int64_t row) override { E().SetRow(row); }
-  void SetCol(std::int64_t col) override { E().SetCol(col); }
-  void SetTopRow(std::int64_t row) override { E().SetTopRow(row); }
-  TLineLayout Layout() const override {
-    return {E().Caret().TabSpaceCount(), E().WordWrap(), E().WrapOption().WrapByte()};
-  }
-  void SetWordWrap(bool value) override { E().SetWordWrap(value); }
-  void SetReadOnly(bool value) override { E().SetReadOnly(value); }
-  void SetFocus() override { widget_->setFocus(); }
-
- private:
-  TEditorWidget* widget_;
-};
-
-TEditorWidget* WidgetOf(TPageEditor& editor) {
-  return static_cast<TEditorPage&>(editor).Widget();
 }
 
 // Colours of the settings as RGB for a canvas: system colours through the palette.
@@ -113,8 +85,34 @@ Tmx_form::Tmx_form(QWidget* parent, TDialogs* dialogs)
   page_control_->setMovable(true);
   page_control_->setUsesScrollButtons(true);
   page_control_->tabBar()->setObjectName(QStringLiteral("mx_TabBar"));
-  setCentralWidget(page_control_);
+  // The file list beside the pages, the search results below them; both start hidden.
+  outer_splitter_ = new QSplitter(Qt::Horizontal, this);
+  outer_splitter_->setObjectName(QStringLiteral("Spl_Left"));
+  auto* tree = new QTreeView(outer_splitter_);
+  tree->setObjectName(QStringLiteral("mx_FileList"));
+  auto* model = new QFileSystemModel(tree);
+  model->setRootPath(QDir::currentPath());
+  tree->setModel(model);
+  for (int column = 1; column < model->columnCount(); ++column)
+    tree->hideColumn(column);
+  tree->header()->hide();
+  tree->setRootIndex(model->index(QDir::currentPath()));
+  tree->hide();
+  file_list_ = tree;
+  inner_splitter_ = new QSplitter(Qt::Vertical, outer_splitter_);
+  inner_splitter_->setObjectName(QStringLiteral("Spl_Btm"));
+  inner_splitter_->addWidget(page_control_);
+  results_panel_ = new QWidget(inner_splitter_);
+  results_panel_->setObjectName(QStringLiteral("Pnl_Btm"));
+  results_panel_->hide();
+  outer_splitter_->setStretchFactor(1, 1);
+  inner_splitter_->setStretchFactor(0, 1);
+  setCentralWidget(outer_splitter_);
   setAcceptDrops(true);
+  const QString platform = QGuiApplication::platformName();
+  TransparencySupported = platform == QLatin1String("xcb") ||
+                          platform == QLatin1String("windows") ||
+                          platform == QLatin1String("cocoa");
 
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("mx_StsBar"));
@@ -141,6 +139,7 @@ Tmx_form::Tmx_form(QWidget* parent, TDialogs* dialogs)
 
   ws_ = std::make_unique<TWorkspace>(*this, *dialogs_);
   CreateActions();
+  CreateResultsPane();
   // The first page, "無題(1)"; the next new document is number 2.
   ws_->al_NewExecute();
   resize(800, 600);
@@ -149,29 +148,6 @@ Tmx_form::Tmx_form(QWidget* parent, TDialogs* dialogs)
 Tmx_form::~Tmx_form() {
   // The pages go before the window's children, so no editor event reaches a half-gone window.
   ws_.reset();
-}
-
-void Tmx_form::CreateActions() {
-  struct Shortcut {
-    QKeySequence keys;
-    void (Tmx_form::*command)();
-  };
-  const Shortcut shortcuts[] = {
-      {QKeySequence(Qt::CTRL | Qt::Key_N), &Tmx_form::al_NewExecute},
-      {QKeySequence(Qt::CTRL | Qt::Key_O), &Tmx_form::al_OpenExecute},
-      {QKeySequence(Qt::CTRL | Qt::Key_S), &Tmx_form::al_SaveRExecute},
-      {QKeySequence(Qt::CTRL | Qt::Key_D), &Tmx_form::al_SaveALLExecute},
-      {QKeySequence(Qt::CTRL | Qt::Key_Delete), &Tmx_form::al_TabCloseExecute},
-      {QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Backspace), &Tmx_form::al_TabAllCloseExecute},
-  };
-  for (const Shortcut& s : shortcuts) {
-    auto* action = new QAction(this);
-    action->setShortcut(s.keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    const auto command = s.command;
-    connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
-    addAction(action);
-  }
 }
 
 // ---- pages ----
@@ -207,6 +183,7 @@ void Tmx_form::ApplyDefaults(TEditor& e) {
   e.Marks().RetMark().SetVisible(true);
   e.Marks().WrapMark().SetVisible(true);
   e.SetScrollBars(ssBoth);
+  e.SetHitStyle(hsDraw);
 }
 
 std::unique_ptr<TPageEditor> Tmx_form::CreatePageEditor(TPageEditor* settings_from) {
@@ -236,6 +213,12 @@ void Tmx_form::HookEditor(TEditorWidget* widget) {
   e.OnDrawLine = [this](TEditor& sender, Canvas& canvas, std::string_view, int, int y,
                         std::int64_t index, const TCanvasRect& rect,
                         int selected) { EditorDrawLine(sender, canvas, index, y, rect, selected); };
+  // The window's menu and shortcuts stand in for the editor's own.
+  e.PopupMenuShortcuts = false;
+  widget->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(widget, &QWidget::customContextMenuRequested, this, [this, widget](const QPoint& at) {
+    if (popup_menu_) popup_menu_->popup(widget->mapToGlobal(at));
+  });
   widget->installEventFilter(this);
   widget->viewport()->installEventFilter(this);
   widget->viewport()->setMouseTracking(true);
@@ -251,6 +234,10 @@ void Tmx_form::PageAdded(TPage& page, int index) {
 }
 
 void Tmx_form::PageRemoving(TPage& page, int index) {
+  // Results that point at this document now point at nothing; a later page at the same address
+  // is another document.
+  for (TResultLine& r : results_.Items)
+    if (r.Page == &page) r.Page = nullptr;
   auto* tab = static_cast<QWidget*>(page.HostData);
   syncing_ = true;
   page_control_->removeTab(index);
@@ -369,6 +356,8 @@ bool Tmx_form::FormKeyDown(QKeyEvent* event) {
 }
 
 bool Tmx_form::eventFilter(QObject* watched, QEvent* event) {
+  if (results_editor_ && (watched == results_editor_ || watched == results_editor_->viewport()))
+    return ResultsPaneEvent(watched, event);
   auto* widget = qobject_cast<TEditorWidget*>(watched);
   if (!widget && watched->parent()) widget = qobject_cast<TEditorWidget*>(watched->parent());
   if (!widget) return QMainWindow::eventFilter(watched, event);

@@ -8,19 +8,34 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/qt/qt_dialogs.h"
+#include "search/search_buffer.h"
+#include "settings/reg_manager.h"
+#include "workspace/commands.h"
+#include "workspace/search_results.h"
 #include "workspace/workspace.h"
 
+class QAction;
 class QLabel;
+class QMenu;
+class QSplitter;
 class QTabWidget;
+class QToolBar;
+class QTreeView;
 
 namespace poro {
 
 class TEditor;
 class TEditorWidget;
 class TEditorProp;
+class TFormSearch;
+class TReplaceDialog;
 class Canvas;
 struct TCanvasRect;
 
@@ -52,6 +67,65 @@ class Tmx_form : public QMainWindow, public TWorkspaceHost {
   // Settings in effect (the settings window sets them).
   bool ShowSpecialChars = true;  // "特殊文字の設定"
   bool ConfirmExit = false;
+  std::string QuoteString = ">";  // "引用符の設定", Shift-JIS
+  std::int64_t BreakCount = 76;   // "改行の挿入位置"
+  // The window system can show a translucent window (set at start; tests may change it).
+  bool TransparencySupported = false;
+
+  // The settings store the settings window edits (null: the settings command does nothing).
+  void SetSettingsStore(TRegManager* store) { settings_store_ = store; }
+  // Reads the stored settings and puts them into effect on every editor and the window.
+  void ApplySettings();
+
+  // ---- the action list ----
+  // The action of a command by its name ("al_SaveR"); null when there is none.
+  QAction* Action(std::string_view name) const;
+  // Binds what a command does (replacing what it did); an action without a handler stays
+  // disabled. Other windows hang their commands on the table this way.
+  void SetCommandHandler(std::string_view name, std::function<void()> handler);
+  // The state the enabling and checking rules read, and the idle-time update of every action.
+  TCommandState CommandState() const;
+  void UpdateActions();
+  QMenu* mx_PopupMenu() const { return popup_menu_; }
+  QToolBar* mx_ToolBar() const { return tool_bar_; }
+  // Fills the recent-files part of the file menu (the recent-files list calls it).
+  std::function<void(QMenu* menu)> OnRecentFilesMenu;
+
+  // ---- search and replace ----
+  void al_SerchExecute();
+  void al_F3Execute();
+  void al_ReplaceExecute();
+  // Searches the active editor for the last pattern with the last options; the not-found
+  // message when there is no hit.
+  void DoSearch();
+  std::string LastPattern;  // Shift-JIS
+  TSearchOptions LastOptions;
+  // Shows the search window modally and gives its result (tests answer in its place).
+  std::function<int(TFormSearch& form)> RunSearchForm;
+  // Lists every line holding the key (Shift-JIS) in all open documents in the results pane.
+  void ListAll(const std::string& key);
+  TEditorWidget* ed_SerchResult() const { return results_editor_; }
+  const TSearchResults& SearchResults() const { return results_; }
+  // The results pane: a click selects the row, a double click jumps to the line.
+  void SerchResultClick();
+  void SerchResultDblClick();
+  TReplaceDialog* ReplaceDialog() const { return replace_dialog_; }
+  void ReplaceFind();
+  void ReplaceOne();
+  void ReplaceAllClick();
+  // The search window's settings file, beside the main INI file.
+  TRegManager& SearchStore();
+
+  // ---- split view, transparency, panes ----
+  bool IsSplit() const;
+  // The split view's editor of the active page (null when not split).
+  TEditorWidget* SubEditor() const;
+  void SplitPage();
+  void UnsplitPage();
+  bool Transparent() const { return transparent_; }
+  void SetTransparency();
+  QWidget* FileListPane() const { return file_list_; }
+  QWidget* ResultsPanel() const { return results_panel_; }
 
   // ---- commands ----
   void al_NewExecute() { ws_->al_NewExecute(); }
@@ -61,6 +135,29 @@ class Tmx_form : public QMainWindow, public TWorkspaceHost {
   void al_SaveALLExecute() { ws_->al_SaveALLExecute(); }
   void al_TabCloseExecute() { ws_->al_TabCloseExecute(); }
   void al_TabAllCloseExecute() { ws_->al_TabAllCloseExecute(); }
+  void al_CloseExecute() { close(); }
+  void al_PrintExecute();
+  void al_UndoExecute();
+  void al_RedoExecute();
+  void al_CutExecute();
+  void al_CopyExecute();
+  void al_CopyExExecute();
+  void al_PasteExecute();
+  void al_KaiExecute();
+  void al_UpperExecute();
+  void al_LowerExecute();
+  void al_IndentPlusExecute();
+  void al_IndentMinusExecute();
+  void al_lineOrikaeshiExecute();
+  void al_BoxSelectExecute();
+  void al_SelectAllExecute();
+  void al_WindowPExecute();
+  void al_AlphBExecute();
+  void al_numberExecute();
+  void al_ULineExecute();
+  void al_ExploerExecute();
+  void al_ConfigExecute();
+  void al_CloseKensakuExecute();
 
   // ---- TWorkspaceHost ----
   std::unique_ptr<TPageEditor> CreatePageEditor(TPageEditor* settings_from) override;
@@ -74,6 +171,8 @@ class Tmx_form : public QMainWindow, public TWorkspaceHost {
   void BusyCursor(bool busy) override;
   void ProcessPendingEvents() override;
   void RestoreIfMinimised() override;
+  void EndSplit(TPage& page) override;
+  void CloseSearchPane() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +184,14 @@ class Tmx_form : public QMainWindow, public TWorkspaceHost {
 
  private:
   void CreateActions();
+  void CreateMenus();
+  void CreateResultsPane();
+  // Keys, clicks and double clicks of the results pane; true when consumed.
+  bool ResultsPaneEvent(QObject* watched, QEvent* event);
+  void BindCommands();
+  // Replaces the active editor's selection by `text` as one programmatic update.
+  void ReplaceSelectionText(TEditor& editor, const std::string& text);
+  void CopyToolToggles(TEditor& from, TEditor& to);
   void HookEditor(TEditorWidget* widget);
   TEditorWidget* WidgetOfEditor(const TEditor* editor) const;
   // FormKeyDown: true when the key is consumed.
@@ -106,6 +213,21 @@ class Tmx_form : public QMainWindow, public TWorkspaceHost {
   QTabWidget* page_control_;
   std::array<QLabel*, 8> panels_{};
   std::unique_ptr<TEditorProp> mx_EditorProp;
+  TRegManager* settings_store_ = nullptr;
+  std::map<std::string, QAction*, std::less<>> actions_;
+  std::map<std::string, std::function<void()>, std::less<>> handlers_;
+  QMenu* popup_menu_ = nullptr;
+  QToolBar* tool_bar_ = nullptr;
+  QSplitter* outer_splitter_ = nullptr;  // the file list beside the pages and the results
+  QSplitter* inner_splitter_ = nullptr;  // the pages above the results pane
+  QWidget* file_list_ = nullptr;         // a QTreeView
+  QWidget* results_panel_ = nullptr;
+  TEditorWidget* results_editor_ = nullptr;
+  QMenu* results_menu_ = nullptr;
+  TSearchResults results_;
+  TReplaceDialog* replace_dialog_ = nullptr;
+  std::unique_ptr<TRegManager> search_store_;
+  bool transparent_ = false;
   bool syncing_ = false;  // the window is mirroring the workspace: tab signals are not news
   bool link_cursor_ = false;
 };

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "search/search_buffer.h"
+#include "settings/settings_location.h"  // kSearchIniName, the settings file of this window
 
 namespace poro {
 
 class TRegItems;
 class TRegManager;
 
-inline constexpr std::string_view kSearchIniName = "PoroEditorKensaku.ini";
 inline constexpr std::size_t kSearchHistoryMax = 32;
 
 struct TSearchSettings {
