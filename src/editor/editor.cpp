@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "editor/editor_popup_menu.h"
+
 namespace poro {
 
 TEditor::TEditor() {
@@ -55,6 +57,13 @@ TEditorScreenStrings* TEditor::CreateScreenStrings() {
 }
 std::unique_ptr<TEditorStrings> TEditor::CreateEditorStrings() {
   return std::make_unique<TEditorStrings>(*FList, this);
+}
+std::unique_ptr<TEditorPopupMenu> TEditor::CreatePopupMenu() {
+  return std::make_unique<TEditorPopupMenu>(*this);
+}
+TEditorPopupMenu& TEditor::PopupMenu() {
+  if (!FPopupMenu) FPopupMenu = CreatePopupMenu();
+  return *FPopupMenu;
 }
 std::unique_ptr<TEditorViewInfo> TEditor::CreateViewInfo() {
   auto view = std::make_unique<TEditorViewInfo>();
@@ -232,9 +241,9 @@ void TEditor::UpdateMetrics() {
   if (FLeftbar->Visible() && FLeftbar->ShowNumber()) {
     const std::int64_t n = RowCount();
     std::int64_t largest = std::max<std::int64_t>(0, n - 1);
+    // Per logical line: the line count the Lines facade keeps across changes.
     if (FLeftbar->ShowNumberMode() == nmLine && WordWrap())
-      largest =
-          std::max<std::int64_t>(0, FList->CountLineEnds(0, std::max<std::int64_t>(0, n - 1)));
+      largest = std::max<std::int64_t>(0, FLines->Count() - 1);
     if (!FLeftbar->ZeroBase()) ++largest;
     if (n > 0 && GetRowAttribute(n - 1) == raCrlf) ++largest;
     FLeftbarDigits = std::min(8, std::max(FLeftbar->Column(), DecimalDigits(largest)));

@@ -18,6 +18,7 @@
 
 #include "editor/editor_selection.h"
 #include "editor/editor_settings.h"
+#include "editor/line_number_index.h"
 #include "fountain/fountain.h"
 #include "platform/canvas.h"
 #include "platform/clipboard.h"
@@ -32,6 +33,7 @@
 namespace poro {
 
 class TEditor;
+class TEditorPopupMenu;
 
 // Movement keys of the caret.
 enum class TCaretKey { Left, Right, Up, Down, Home, End, PageUp, PageDown };
@@ -284,6 +286,8 @@ class TEditor : public TEditorView {
   // Pastes the primary selection at a pixel point (the middle button on X11).
   void PasteSelectionAt(int x, int y);
   void BoxPaste(std::string_view text);
+  // BoxPaste of the clipboard's text (nothing when ReadOnly or the clipboard holds no text).
+  void BoxPasteFromClipboard();
   std::function<void(TEditor& sender, bool selected)> OnSelectionChange;
   TEditorEvent OnSelectionModeChange;
 
@@ -333,6 +337,66 @@ class TEditor : public TEditorView {
   // the caret after the last replacement. The number replaced (0: nothing changed).
   std::int64_t ReplaceAll(std::string_view pattern, std::string_view replacement,
                           TSearchOptions options);
+
+  // ==== bars, row marks and the popup menu (editor_bars.cpp, editor_popup_menu.cpp) ====
+  // The image lists a canvas draws row marks from: the digits of marks 0-9 (8 x 11 pixels) and
+  // the general marks 10-15 (11 x 11 pixels), indexed from 0.
+  static constexpr int kImageListRowDigits = 0;
+  static constexpr int kImageListRowMarks = 1;
+  static constexpr int kGeneralMarkFirst = 10;
+  static constexpr int kMarkCount = 16;
+  // The areas beside the text, each drawn where it meets `clip`: the corner, the ruler with the
+  // caret column's mark, the line-number bar and the image bar for rows from..to.
+  void DrawCorner(Canvas& canvas, const TCanvasRect& clip);
+  void DrawRuler(Canvas& canvas, const TCanvasRect& clip);
+  void DrawLeftbar(Canvas& canvas, std::int64_t from, std::int64_t to, const TCanvasRect& clip);
+  void DrawImagebar(Canvas& canvas, std::int64_t from, std::int64_t to, const TCanvasRect& clip);
+  // Asks for a repaint of the line numbers of the visible rows from..to.
+  void InvalidateLeftbar(std::int64_t from, std::int64_t to);
+  // The line number a row shows (empty: none), as the line-number bar writes it.
+  std::string LeftbarText(std::int64_t row);
+  // Row marks: a 16-bit set per row; marks 0-9 are on one row each, 10-15 on any rows.
+  std::uint16_t GetRowMarks(std::int64_t row) const;
+  void SetRowMarks(std::int64_t row, std::uint16_t marks);
+  virtual void PutRowMark(std::int64_t row, int mark);
+  virtual void DeleteRowMark(std::int64_t row, int mark);
+  virtual void GotoRowMark(int mark);
+  // The first row (from the top) that carries `mark`, or -1.
+  std::int64_t FindRowMark(int mark) const;
+  // The built-in popup menu (its model; a window shows it as a menu of its own).
+  TEditorPopupMenu& PopupMenu();
+
+  // ==== dragging a selection and dropping (editor_drag.cpp) ====
+  enum class TDragState : std::uint8_t { None, Armed, Dragging };
+  TDragState DragState() const { return FDragState; }
+  // Moves or copies the selected text to a cell (one undo step for a move); inside the
+  // selection, or when the selection cannot be dragged, only clears the selection.
+  void MoveSelectionTo(std::int64_t row, std::int64_t col);
+  void CopySelectionTo(std::int64_t row, std::int64_t col);
+  void CancelDrag();
+  // Whether a drop could change the text (a read-only editor takes none).
+  bool AcceptsDrop() const { return !FReadOnly; }
+  // A drag from anywhere (this editor included) over the window: the drop caret follows the
+  // pointer without the focus, and goes back where it was on leave.
+  void DragEnter(bool from_self, int x, int y);
+  void DragOver(int x, int y);
+  void DragLeave();
+  // Text dropped at a pixel point: `from_self` when this editor's own drag brought it, `copy`
+  // when Ctrl was held.
+  virtual void DropText(std::string_view text, bool from_self, int x, int y, bool copy);
+  // Files dropped on the editor (full names as the file system spells them) with the key
+  // state and the point; without a handler the window leaves file drops to its parent.
+  std::function<void(TEditor& sender, const std::vector<std::string>& files, TShiftState shift,
+                     int x, int y)>
+      OnDropFiles;
+  // The caret as it was before the last press or foreign drag, and back to it.
+  virtual void SaveCaret();
+  virtual void RestoreCaret();
+  // A key down or up while a selection is dragged: Ctrl shows the copy cursor, Escape cancels.
+  // False when no drag is on.
+  bool DragKey(TKeyCode key, bool down);
+  // Whether the caret shows the drop position of a drag over an editor without the focus.
+  bool DropCaretActive() const { return FDropCaret; }
 
   // ==== the edit-control interface (editor_edit_control.cpp) ====
   // Lines are screen rows; character indexes are character offsets from the top of the text.
@@ -401,6 +465,7 @@ class TEditor : public TEditorView {
   virtual TEditorScreenStrings* CreateScreenStrings();
   virtual std::unique_ptr<TEditorStrings> CreateEditorStrings();
   virtual std::unique_ptr<TEditorViewInfo> CreateViewInfo();
+  virtual std::unique_ptr<TEditorPopupMenu> CreatePopupMenu();
   virtual void InitDelimiters(TWordDelimiters& delimiters);
 
   virtual void DoCaretMoved();
@@ -434,6 +499,7 @@ class TEditor : public TEditorView {
   void PaintRow(Canvas& canvas, TFountainParser& parser, std::int64_t row, const TCanvasRect& rect);
   void PaintEmptyRow(Canvas& canvas, std::int64_t row, const TCanvasRect& rect);
   void UpdateScreen(const TChangeRecord& change);
+  void UpdateLeftbarAfter(const TChangeRecord& change);
   void DrawUnderlineIn(std::int64_t row, TCanvasColor color);
 
   void ConnectParts();
@@ -516,7 +582,7 @@ class TEditor : public TEditorView {
   struct TTokenAtPoint {
     std::string Text;
     std::uint8_t Kind = 0;
-    std::int64_t LineRow = 0;  // the first row of its logical line
+    std::int64_t LineRow = 0;  // the row Start counts from (in the same logical line)
     std::int64_t Start = 0;    // byte in the logical line
     std::int64_t Length = 0;
   };
@@ -560,7 +626,33 @@ class TEditor : public TEditorView {
   void BackSpace();
   void DeleteChar();
   void IndentRows(int delta);
-  void RunMenuShortcut(int command);
+  void RunMenuShortcut(int command, TKeyCode key);
+
+  // ---- bars and row marks (editor_bars.cpp) ----
+  void PaintBars(Canvas& canvas, const TCanvasRect& area);
+  // The number of a row whose logical line (line ends before it) is `line`.
+  std::string LeftbarTextOf(std::int64_t row, std::int64_t line) const;
+  void DrawRulerPart(Canvas& canvas, const TCanvasRect& clip, bool mark);
+  // The ruler cell of the caret column follows the caret.
+  void MoveRulerMark();
+  TCanvasRect RulerMarkRect(std::int64_t col) const;
+  mutable TLineNumberIndex FLineIndex;
+  std::int64_t FRulerMarkCol = -1;  // the column whose ruler mark is shown, -1 none
+  std::unique_ptr<TEditorPopupMenu> FPopupMenu;
+
+  // ---- dragging (editor_drag.cpp) ----
+  bool CaretWanted() const { return FHost != nullptr && (FHost->Focused() || FDropCaret); }
+  // Handles a press on a draggable selection; false when the press is an ordinary one.
+  bool DragMouseDown(int x, int y);
+  // Mouse moves and the release while a drag is armed or on; false when no drag is.
+  bool DragMouseMove(bool ctrl, int x, int y);
+  bool DragMouseUp(bool ctrl, int x, int y);
+  void EndDropCaret();
+  TDragState FDragState = TDragState::None;
+  bool FManualDrag = false;      // the window runs the drag (it may leave this editor)
+  bool FOwnDragPending = false;  // our own drag has not been dropped here yet
+  bool FDropCaret = false;
+  std::int64_t FSavedRow = 0, FSavedCol = 0;
 
   TEditorSelection FSel;
   int FCursorKind = 0;

@@ -176,8 +176,7 @@ void TEditor::SetCaretByOffset(std::int64_t row, std::int64_t offset) {
 
 std::int64_t TEditor::LogicalLineOf(std::int64_t row) const {
   if (!WordWrap()) return row;
-  const std::int64_t n = RowCount();
-  return FList->CountLineEnds(0, std::clamp<std::int64_t>(row, 0, n));
+  return FLineIndex.LineEndsBefore(*FList, row);
 }
 
 std::int64_t TEditor::LogicalColumn(std::int64_t row, std::int64_t col) const {
@@ -320,7 +319,7 @@ void TEditor::UpdateCaret() {
 }
 
 void TEditor::CreateCaretShape() {
-  if (!FHost || !FHost->Focused()) return;
+  if (!CaretWanted()) return;
   const int w = std::max(1, FCharWidth - FMargin->Character());
   const int h = FCharHeight;
   std::string map;
@@ -349,7 +348,8 @@ void TEditor::CaretPoint(int& x, int& y) const {
 }
 
 void TEditor::SetCaretPosition() {
-  if (!FHost || !FHost->Focused()) return;
+  MoveRulerMark();
+  if (!CaretWanted()) return;
   int x, y;
   CaretPoint(x, y);
   FHost->SetCaretPos(x, y);
@@ -375,8 +375,7 @@ bool TEditor::CaretOutOfView() const {
 }
 
 void TEditor::CaretShow() {
-  if (FCaretHideCount != 0 || !FHost || !FHost->Focused() || FCaretShown || CaretOutOfView())
-    return;
+  if (FCaretHideCount != 0 || !CaretWanted() || FCaretShown || CaretOutOfView()) return;
   if (!FCaretCreated) CreateCaretShape();
   FHost->ShowCaret();
   FCaretShown = true;
@@ -408,6 +407,7 @@ void TEditor::FocusOut() {
   if (FHost) FHost->DestroyCaret();
   FCaretCreated = false;
   FMouseDown = false;
+  CancelDrag();
 }
 
 void TEditor::DoCaretMoved() {
@@ -425,7 +425,7 @@ void TEditor::DoTopColChange() {
 // ---- scrolling ----
 
 void TEditor::ScrollCaretIntoView() {
-  if (!FHost || !FHost->Focused()) return;
+  if (!CaretWanted()) return;
   if (FRow < FTopRow) {
     SetTopRow(FRow);
   } else if (FRow > FTopRow + FVisibleRows - 1) {
@@ -458,7 +458,7 @@ void TEditor::SetTopRow(std::int64_t row) {
   ScrollRect(0, static_cast<int>(d * FRowHeight), &band);
   if (FScrollBars == ssVertical || FScrollBars == ssBoth)
     FHost->SetScrollBar(TScrollBarKind::Vertical, max_top, FVisibleRows, FTopRow);
-  if (FHost->Focused()) {
+  if (CaretWanted()) {
     int x, y;
     CaretPoint(x, y);
     FHost->SetCaretPos(x, y);
@@ -483,7 +483,7 @@ void TEditor::SetTopCol(std::int64_t col) {
   ScrollRect(static_cast<int>(std::clamp<std::int64_t>(dx, -1000000, 1000000)), 0, &band);
   if (FScrollBars == ssHorizontal || FScrollBars == ssBoth)
     FHost->SetScrollBar(TScrollBarKind::Horizontal, MaxTopCol(), FVisibleCols, FTopCol);
-  if (FHost->Focused()) {
+  if (CaretWanted()) {
     int x, y;
     CaretPoint(x, y);
     FHost->SetCaretPos(x, y);
@@ -760,17 +760,20 @@ void TEditor::WordLeft() {
 
 void TEditor::MouseDown(TMouseButton button, bool shift, bool /*ctrl*/, int x, int y) {
   if (FHost && !FHost->Focused()) FHost->SetFocus();
-  if (FMouseDown) return;  // other buttons wait while the left one is held
+  // Other buttons wait while the left one is held or a selection is dragged.
+  if (FMouseDown || FDragState != TDragState::None) return;
   if (button == TMouseButton::Middle) {
     PasteSelectionAt(x, y);
     return;
   }
   if (button != TMouseButton::Left) return;
   FMouseDown = true;
+  if (!shift && DragMouseDown(x, y)) return;
   SelectionMouseDown(shift, x, y);
 }
 
-void TEditor::MouseMove(bool /*shift*/, bool /*ctrl*/, int x, int y) {
+void TEditor::MouseMove(bool /*shift*/, bool ctrl, int x, int y) {
+  if (DragMouseMove(ctrl, x, y)) return;
   if (!FMouseDown) {
     HoverCursor(x, y);
     return;
@@ -778,9 +781,10 @@ void TEditor::MouseMove(bool /*shift*/, bool /*ctrl*/, int x, int y) {
   SelectionMouseMove(x, y);
 }
 
-void TEditor::MouseUp(TMouseButton button, bool /*shift*/, bool /*ctrl*/, int /*x*/, int /*y*/) {
+void TEditor::MouseUp(TMouseButton button, bool /*shift*/, bool ctrl, int x, int y) {
   if (button != TMouseButton::Left) return;
   FMouseDown = false;
+  if (DragMouseUp(ctrl, x, y)) return;
   FSel.RowSelecting = false;
 }
 

@@ -27,7 +27,7 @@ constexpr TEditorKeyBinding kKeyMap[] = {
     {kDown, VK_PRIOR, VK_PRIOR, ssAlt, 0, ecPageUp},
     {kDown, VK_NEXT, VK_NEXT, ssAlt, 0, ecPageDown},
     {kDown, VK_DELETE, VK_DELETE, ssAlt, 0, ecDelete},
-    // The popup menu's shortcuts (its mark items' Ctrl+digit keys belong to the row marks).
+    // The popup menu's shortcuts, the row marks' digits among them.
     {kDown, 'Z', 'Z', ssCtrl | ssAlt | ssShift, ssCtrl, ecUndo},
     {kDown, 'A', 'A', ssCtrl | ssAlt | ssShift, ssCtrl, ecRedo},
     {kDown, 'X', 'X', ssCtrl | ssAlt | ssShift, ssCtrl, ecCut},
@@ -35,6 +35,8 @@ constexpr TEditorKeyBinding kKeyMap[] = {
     {kDown, 'V', 'V', ssCtrl | ssAlt | ssShift, ssCtrl, ecPaste},
     {kDown, 'B', 'B', ssCtrl | ssAlt | ssShift, ssCtrl, ecBoxPaste},
     {kDown, 'K', 'K', ssCtrl | ssAlt | ssShift, ssCtrl, ecBoxMode},
+    {kDown, '0', '9', ssCtrl | ssAlt | ssShift, ssCtrl | ssShift, ecMarkSet},
+    {kDown, '0', '9', ssCtrl | ssAlt | ssShift, ssCtrl, ecMarkJump},
     // Character 8 also comes from Ctrl+H, 13 from Ctrl+M, as on the system's keyboards.
     {kChar, 8, 8, 0, 0, ecBackSpace},
     {kChar, 9, 9, ssShift | ssCtrl, 0, ecTab},
@@ -67,7 +69,7 @@ bool IsCaretMove(TEditorCommand command) {
 }
 
 bool IsMenuShortcut(TEditorCommand command) {
-  return command >= ecUndo && command <= ecBoxMode;
+  return command >= ecUndo && command <= ecMarkJump;
 }
 
 }  // namespace poro

@@ -46,6 +46,8 @@ enum class TEditorCommand : std::uint8_t {
   ecPaste,
   ecBoxPaste,
   ecBoxMode,
+  ecMarkSet,   // Shift+Ctrl+digit: toggles that row mark on the caret row
+  ecMarkJump,  // Ctrl+digit: jumps to that row mark
 };
 
 struct TEditorKeyBinding {

@@ -4,6 +4,7 @@
 
 #include "editor/editor.h"
 #include "editor/editor_key_map.h"
+#include "editor/editor_popup_menu.h"
 #include "platform/cp932_codec.h"
 
 namespace poro {
@@ -14,11 +15,16 @@ bool TEditor::KeyDown(TKeyCode key, TShiftState shift, bool auto_repeat) {
     if (key == 0) return true;
   }
   if (FMouseDown) return true;  // keys wait while the left button is held
+  // While a selection is dragged Ctrl switches between move and copy and Escape cancels.
+  if (FDragState != TDragState::None) {
+    DragKey(key, true);
+    return true;
+  }
   const TEditorCommand command = FindEditorCommand(TEditorKeyMessage::KeyDown, key, shift);
   if (command == TEditorCommand::ecNone) return false;
   if (IsMenuShortcut(command)) {
     if (!PopupMenuShortcuts) return false;
-    RunMenuShortcut(static_cast<int>(command));
+    RunMenuShortcut(static_cast<int>(command), key);
     return true;
   }
   if (command == TEditorCommand::ecDelete) {
@@ -68,39 +74,53 @@ bool TEditor::KeyDown(TKeyCode key, TShiftState shift, bool auto_repeat) {
   return true;
 }
 
-void TEditor::RunMenuShortcut(int command) {
-  // What the built-in popup menu's items do, each enabled as the menu enables it.
+void TEditor::RunMenuShortcut(int command, TKeyCode key) {
+  // What the built-in popup menu's items do, each enabled as the menu enables it now.
+  TPopupCommand c = TPopupCommand::None;
+  int mark = -1;
   switch (static_cast<TEditorCommand>(command)) {
     case TEditorCommand::ecUndo:
-      if (!FReadOnly && CanUndo()) Undo();
+      c = TPopupCommand::Undo;
       break;
     case TEditorCommand::ecRedo:
-      if (!FReadOnly && CanRedo()) Redo();
+      c = TPopupCommand::Redo;
       break;
     case TEditorCommand::ecCut:
-      if (!FReadOnly && HasSelectedText()) CutToClipboard();
+      c = TPopupCommand::Cut;
       break;
     case TEditorCommand::ecCopy:
-      if (HasSelectedText()) CopyToClipboard();
+      c = TPopupCommand::Copy;
       break;
     case TEditorCommand::ecPaste:
-      PasteFromClipboard();
+      c = TPopupCommand::Paste;
       break;
     case TEditorCommand::ecBoxPaste:
-      if (FClipboard && !FReadOnly) {
-        const TClipboardPaste paste = FClipboard->GetText();
-        if (paste.Status == TClipboardPaste::Unencodable) {
-          Refuse(paste.Refused, true);
-        } else if (paste.Status == TClipboardPaste::Text) {
-          BoxPaste(paste.Bytes);
-        }
-      }
+      c = TPopupCommand::BoxPaste;
       break;
     case TEditorCommand::ecBoxMode:
-      SetSelectionMode(FSel.Mode == smBox ? smStream : smBox);
+      c = TPopupCommand::BoxMode;
+      break;
+    case TEditorCommand::ecMarkSet:
+      c = TPopupCommand::MarkSet;
+      mark = static_cast<int>(key) - '0';
+      break;
+    case TEditorCommand::ecMarkJump:
+      c = TPopupCommand::MarkJump;
+      mark = static_cast<int>(key) - '0';
       break;
     default:
-      break;
+      return;
+  }
+  PopupMenu().Execute(c, mark);
+}
+
+void TEditor::BoxPasteFromClipboard() {
+  if (!FClipboard || FReadOnly) return;
+  const TClipboardPaste paste = FClipboard->GetText();
+  if (paste.Status == TClipboardPaste::Unencodable) {
+    Refuse(paste.Refused, true);
+  } else if (paste.Status == TClipboardPaste::Text) {
+    BoxPaste(paste.Bytes);
   }
 }
 
@@ -114,7 +134,7 @@ bool TEditor::KeyPress(std::uint8_t ch, TShiftState shift) {
       return true;
     }
   }
-  if (FMouseDown) return true;
+  if (FMouseDown || FDragState != TDragState::None) return true;
   if (FPendingLead >= 0) {
     // A lead byte is typed together with the next character when that can be its trail byte.
     const int lead = FPendingLead;

@@ -50,6 +50,7 @@ void TEditor::Paint(Canvas& canvas, const TCanvasRect& clip) {
   canvas.SetFont(FFont->Face());
   // The background erase: everything the rows do not cover keeps the editor's colour.
   canvas.FillRect(area, BackColor());
+  PaintBars(canvas, area);
 
   const TCanvasRect text_area{TextLeft(), TextTop(), width, height};
   const TCanvasRect c = area.Intersected(text_area);
@@ -341,11 +342,31 @@ void TEditor::UpdateScreen(const TChangeRecord& change) {
   if (h >= RowCount()) InvalidateRows(h, h);
 }
 
+void TEditor::UpdateLeftbarAfter(const TChangeRecord& change) {
+  if (!FLeftbar->Visible() || !FLeftbar->ShowNumber()) return;
+  const std::int64_t diff = change.NewRowCount - change.OldRowCount;
+  const bool by_line = FLeftbar->ShowNumberMode() == nmLine && WordWrap();
+  // The rows below a change that adds or removes rows are scrolled together with the bar, and
+  // per logical line the numbers below move when lines join or split: every visible number
+  // from the change down is written again.
+  if (!by_line && diff == 0) return;
+  InvalidateLeftbar(std::max(change.StartRow, FTopRow), FTopRow + FVisibleRows);
+}
+
 void TEditor::DoChange() {
   const TChangeRecord change = FList->ChangeRecord;
   if (FHost) {
     UpdateScreen(change);
-    if (FLeftbar->Visible()) UpdateMetrics();
+    if (change.Changed) UpdateLeftbarAfter(change);
+    if (FLeftbar->Visible()) {
+      // A wider or narrower line-number bar moves the text: repaint all of it.
+      const int left = TextLeft();
+      UpdateMetrics();
+      if (TextLeft() != left) {
+        FHost->InvalidateAll();
+        UpdateCaret();
+      }
+    }
     // Never leave the window past the end of the text: after a large deletion the last rows
     // come into view, also in a view that does not have the focus.
     const std::int64_t n = RowCount();

@@ -860,37 +860,67 @@ bool TEditor::TokenAt(std::int64_t row, std::int64_t index, bool use_fountain, b
                       TTokenAtPoint& token) {
   const std::int64_t n = RowCount();
   if (row < 0 || row >= n) return false;
-  const std::int64_t first = FList->LineStartRow(row);
-  const std::int64_t last = FList->LineEndRow(row);
+  // Only the rows around the point are tokenized, from the stored state of the first of them
+  // (as the painter does), so a mouse move over a long folded line costs a few rows. When the
+  // token found reaches the edge of those rows, more rows of the line are taken.
+  auto wrapped = [&](std::int64_t r) {
+    return r >= 0 && r < n - 1 && FList->GetRowAttribute(r) == raWrapped;
+  };
+  std::int64_t back = 1, ahead = 1;
   std::string line;
-  std::int64_t pos = 0;
-  for (std::int64_t r = first; r <= last && r < n; ++r) {
-    if (r == row) pos = static_cast<std::int64_t>(line.size()) + std::max<std::int64_t>(0, index);
-    line.append(FList->GetView(r));
-  }
-  TRowAttributeData data;
-  std::unique_ptr<TFountainParser> parser;
-  if (use_fountain) {
-    FList->GetRowAttributeData(first, data);
-    if (!keep_state) data.BracketIndex = -2;
-    parser = ActiveFountain().CreateParser();
-  } else {
-    parser = std::make_unique<TTokenParser>();
-  }
-  parser->NewData(line, data);
-  while (parser->Next() != toEof) {
-    const std::int64_t start = parser->SourcePos();
-    if (start > pos) break;
-    if (pos < start + parser->TokenLength()) {
-      token.Text = std::string(parser->TokenString());
-      token.Kind = parser->Token();
-      token.LineRow = first;
-      token.Start = start;
-      token.Length = parser->TokenLength();
-      return true;
+  for (;;) {
+    std::int64_t first = row;
+    for (std::int64_t k = 0; k < back && wrapped(first - 1); ++k)
+      --first;
+    std::int64_t last = row;
+    for (std::int64_t k = 0; k < ahead && wrapped(last); ++k)
+      ++last;
+    const bool line_start = !wrapped(first - 1);
+    const bool line_end = !wrapped(last);
+    line.clear();
+    std::int64_t pos = 0;
+    for (std::int64_t r = first; r <= last; ++r) {
+      if (r == row) pos = static_cast<std::int64_t>(line.size()) + std::max<std::int64_t>(0, index);
+      line.append(FList->GetView(r));
     }
+    TRowAttributeData data;
+    std::unique_ptr<TFountainParser> parser;
+    if (use_fountain) {
+      if (!FList->IsRowParsed(first)) FList->ReparseFrom(first, false);
+      FList->GetRowAttributeData(first, data);
+      if (!keep_state) data.BracketIndex = -2;
+      parser = ActiveFountain().CreateParser();
+    } else {
+      parser = std::make_unique<TTokenParser>();
+    }
+    parser->NewData(line, data);
+    const auto size = static_cast<std::int64_t>(line.size());
+    bool found = false;
+    std::int64_t start = 0, length = 0;
+    while (parser->Next() != toEof) {
+      start = parser->SourcePos();
+      if (start > pos) break;
+      length = parser->TokenLength();
+      if (pos < start + length) {
+        found = true;
+        break;
+      }
+    }
+    const bool cut_start = found && start == 0 && !line_start;
+    const bool cut_end = (found ? start + length >= size : pos >= size) && !line_end;
+    if (cut_start || cut_end) {
+      if (cut_start) back *= 4;
+      if (cut_end) ahead *= 4;
+      continue;
+    }
+    if (!found) return false;
+    token.Text = std::string(parser->TokenString());
+    token.Kind = parser->Token();
+    token.LineRow = first;
+    token.Start = start;
+    token.Length = length;
+    return true;
   }
-  return false;
 }
 
 bool TEditor::TokenFromPoint(int x, int y, bool use_fountain, bool keep_state, std::string& text,

@@ -59,6 +59,11 @@ class EditorHost {
   virtual bool Focused() const = 0;
   virtual void SetFocus() = 0;
 
+  // ---- drag and drop ----
+  // Runs a drag of the text (CP932) out of the editor, to itself or to other programs, and
+  // returns when it is over; false when the window cannot drag.
+  virtual bool StartDrag(const std::string& /*text*/) { return false; }
+
   // ---- feedback ----
   // The platform's beep: a key or character that could not be typed.
   virtual void Beep() {}

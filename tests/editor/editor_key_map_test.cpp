@@ -62,6 +62,10 @@ TEST(EditorKeyMap, HandledKeys) {
       {kDown, 'V', ssCtrl, ecPaste},
       {kDown, 'B', ssCtrl, ecBoxPaste},
       {kDown, 'K', ssCtrl, ecBoxMode},
+      {kDown, '0', ssCtrl, ecMarkJump},
+      {kDown, '9', ssCtrl, ecMarkJump},
+      {kDown, '0', ssCtrl | ssShift, ecMarkSet},
+      {kDown, '9', ssCtrl | ssShift, ecMarkSet},
   };
   for (const KeyCase& c : cases) {
     EXPECT_EQ(FindEditorCommand(c.message, c.code, c.shift), c.command)
@@ -79,7 +83,7 @@ TEST(EditorKeyMap, EveryOtherKeyDoesNothing) {
       {kDown, 'A', 0, ecNone},
       {kDown, 'Z', ssCtrl | ssShift, ecNone},
       {kDown, 'Q', ssCtrl, ecNone},
-      {kDown, '1', ssCtrl, ecNone},     // row marks come with the popup menu
+      {kDown, '1', ssCtrl | ssAlt, ecNone},
       {kDown, VK_LEFT, ssAlt, ecNone},  // a system key
       {kDown, VK_DELETE, ssAlt, ecNone},
       {kChar, 9, ssShift, ecNone},  // Shift+Tab
@@ -117,6 +121,7 @@ TEST(EditorKeyMap, EveryCharacterCodeIsCoveredOnce) {
   EXPECT_FALSE(IsCaretMove(ecNone));
   EXPECT_TRUE(IsMenuShortcut(ecUndo));
   EXPECT_TRUE(IsMenuShortcut(ecBoxMode));
+  EXPECT_TRUE(IsMenuShortcut(ecMarkJump));
   EXPECT_FALSE(IsMenuShortcut(ecTypeChar));
 }
 

@@ -83,12 +83,13 @@ TEST_F(EditorSelect, MouseClickDragAndShiftClick) {
   e.MouseDown(TMouseButton::Left, true, false, X(4), Y(1));
   e.MouseUp(TMouseButton::Left, true, false, X(4), Y(1));
   EXPECT_EQ(e.SelText(), "bcdef\r\nghij");
-  // Dragging selects; a press clears the old selection.
-  e.MouseDown(TMouseButton::Left, false, false, X(2), Y(0));
+  // Dragging selects; a press outside the old selection clears it (inside, it would start
+  // dragging the selection).
+  e.MouseDown(TMouseButton::Left, false, false, X(0), Y(0));
   EXPECT_FALSE(e.Selected());
   e.MouseMove(false, false, X(5), Y(0));
   e.MouseUp(TMouseButton::Left, false, false, X(5), Y(0));
-  EXPECT_EQ(e.SelText(), "cde");
+  EXPECT_EQ(e.SelText(), "abcde");
 }
 
 TEST_F(EditorSelect, LeftMarginSelectsWholeRows) {

@@ -110,6 +110,10 @@ class RecordingCanvas : public Canvas {
     Calls.push_back("line " + std::to_string(x1) + "," + std::to_string(y1) + "," +
                     std::to_string(x2) + "," + std::to_string(y2) + " " + ColorText(c));
   }
+  void DrawImage(int x, int y, int list, int index) override {
+    Calls.push_back("image " + std::to_string(x) + "," + std::to_string(y) + " " +
+                    std::to_string(list) + ":" + std::to_string(index));
+  }
   void DottedLine(int x1, int y, int x2, TCanvasColor back, TCanvasColor dot) override {
     Calls.push_back("dots " + std::to_string(x1) + "," + std::to_string(y) + "," +
                     std::to_string(x2) + " " + ColorText(back) + " " + ColorText(dot));

@@ -2,11 +2,19 @@
 #include "editor/ui/editor_widget.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,9 +22,12 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QToolTip>
+#include <QUrl>
 #include <QWheelEvent>
 #include <cmath>
 
+#include "editor/editor_popup_menu.h"
+#include "platform/cp932_codec.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_key_codes.h"
 
@@ -30,7 +41,10 @@ TEditorWidget::TEditorWidget(QWidget* parent, std::unique_ptr<TEditor> editor)
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
   viewport()->setAutoFillBackground(false);
   viewport()->setCursor(Qt::IBeamCursor);
+  // The cursor changes over the margins and the selection without a button held.
   viewport()->setMouseTracking(true);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   resize(185, 89);
@@ -262,51 +276,25 @@ QVariant TEditorWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 // ---- cursor and focus ----
 
-namespace {
-
-// The arrow that points to the right, shown left of the text: the usual arrow mirrored.
-QCursor RightArrowCursor() {
-  static const QCursor cursor = [] {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    const QPoint points[] = {{15, 0}, {15, 11}, {12, 8}, {10, 13}, {8, 12}, {10, 7}, {6, 7}};
-    p.setPen(Qt::white);
-    p.setBrush(Qt::black);
-    p.drawPolygon(points, 7);
-    p.end();
-    return QCursor(pixmap, 15, 0);
-  }();
-  return cursor;
+QCursor TEditorWidget::CursorFor(int cursor, qreal device_pixel_ratio) {
+  switch (cursor) {
+    case crRightArrow:
+      return QCursor(EditorImage(QStringLiteral("RightArrow"), device_pixel_ratio), 11, 0);
+    case crDragSelCopy:
+      return QCursor(EditorImage(QStringLiteral("DragSelCopy"), device_pixel_ratio), 0, 0);
+    case crIBeam:
+      return QCursor(Qt::IBeamCursor);
+    case crDrag:
+      return QCursor(Qt::DragMoveCursor);
+    case crHourGlass:
+      return QCursor(Qt::WaitCursor);
+    default:
+      return QCursor(Qt::ArrowCursor);
+  }
 }
 
-}  // namespace
-
 void TEditorWidget::SetCursor(int cursor) {
-  if (cursor == crRightArrow) {
-    viewport()->setCursor(RightArrowCursor());
-    return;
-  }
-  Qt::CursorShape shape = Qt::ArrowCursor;
-  switch (cursor) {
-    case crIBeam:
-      shape = Qt::IBeamCursor;
-      break;
-    case crDrag:
-      shape = Qt::DragMoveCursor;
-      break;
-    case crDragSelCopy:
-      shape = Qt::DragCopyCursor;
-      break;
-    case crHourGlass:
-      shape = Qt::WaitCursor;
-      break;
-    default:
-      shape = Qt::ArrowCursor;
-      break;
-  }
-  viewport()->setCursor(shape);
+  viewport()->setCursor(CursorFor(cursor, devicePixelRatioF()));
 }
 
 bool TEditorWidget::Focused() const {
@@ -389,6 +377,7 @@ void TEditorWidget::ShowMessage(const std::string& text) {
 }
 
 void TEditorWidget::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Control) editor_->DragKey(VK_CONTROL, false);
   if (!event->isAutoRepeat()) editor_->KeyUp();
   QAbstractScrollArea::keyReleaseEvent(event);
 }
@@ -424,6 +413,185 @@ void TEditorWidget::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   editor_->MouseUp(ToButton(event->button()), event->modifiers() & Qt::ShiftModifier,
                    event->modifiers() & Qt::ControlModifier, p.x(), p.y());
+}
+
+// ---- the popup menu ----
+
+namespace {
+
+void AddItems(QMenu& menu, TEditorPopupMenu& model, const std::vector<TPopupMenuItem>& items) {
+  for (const TPopupMenuItem& item : items) {
+    if (item.IsSeparator()) {
+      menu.addSeparator();
+      continue;
+    }
+    const QString caption = QString::fromStdString(item.Caption);
+    if (!item.Items.empty()) {
+      QMenu* sub = menu.addMenu(caption);
+      AddItems(*sub, model, item.Items);
+      continue;
+    }
+    // The shortcut is shown beside the caption; the key itself reaches the editor as a key.
+    QString text = caption;
+    if (!item.ShortCut.empty()) text += QLatin1Char('\t') + QString::fromStdString(item.ShortCut);
+    QAction* action = menu.addAction(text);
+    action->setEnabled(item.Enabled);
+    const bool tick = item.Command == TPopupCommand::BoxMode ||
+                      item.Command == TPopupCommand::MarkSet ||
+                      item.Command == TPopupCommand::MarkJump;
+    action->setCheckable(tick);
+    action->setChecked(item.Checked);
+    const TPopupCommand command = item.Command;
+    const int mark = item.Mark;
+    QObject::connect(action, &QAction::triggered, &menu,
+                     [&model, command, mark] { model.Execute(command, mark); });
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<QMenu> TEditorWidget::BuildPopupMenu() {
+  TEditorPopupMenu& model = editor_->PopupMenu();
+  model.Update();
+  auto menu = std::make_unique<QMenu>(this);
+  AddItems(*menu, model, model.Items());
+  return menu;
+}
+
+void TEditorWidget::contextMenuEvent(QContextMenuEvent* event) {
+  std::unique_ptr<QMenu> menu = BuildPopupMenu();
+  menu->exec(event->globalPos());
+  event->accept();
+}
+
+// ---- drag and drop ----
+
+TEditorWidget::TDropOffer TEditorWidget::ReadDropOffer(const QMimeData* data) {
+  TDropOffer offer;
+  if (!data) return offer;
+  if (data->hasUrls()) {
+    for (const QUrl& url : data->urls()) {
+      if (url.isLocalFile())
+        offer.Files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    if (!offer.Files.empty()) {
+      offer.Kind = TDropOffer::dkFiles;
+      return offer;
+    }
+  }
+  const QString raw_type = QString::fromLatin1(kMimeCp932.data(), kMimeCp932.size());
+  std::string raw, unicode;
+  const bool has_raw = data->hasFormat(raw_type);
+  if (has_raw) raw = data->data(raw_type).toStdString();
+  if (data->hasText()) {
+    unicode = data->text().toStdString();
+  } else if (data->hasUrls()) {
+    // Web addresses alone: their text, one a line.
+    QStringList lines;
+    for (const QUrl& url : data->urls())
+      lines << url.toString();
+    unicode = lines.join(QStringLiteral("\r\n")).toStdString();
+  } else if (!has_raw) {
+    return offer;
+  }
+  const TClipboardPaste paste =
+      ReadClipboardOffer(has_raw ? &raw : nullptr, has_raw ? nullptr : &unicode, false);
+  offer.Kind = TDropOffer::dkText;
+  if (paste.Status == TClipboardPaste::Unencodable) {
+    offer.Unencodable = true;
+    offer.Refused = paste.Refused;
+  } else {
+    offer.Text = paste.Bytes;
+  }
+  return offer;
+}
+
+QMimeData* TEditorWidget::MakeDragData(const std::string& text) {
+  auto* data = new QMimeData;
+  const std::string utf8 = Cp932::DecodeToUtf8(text);
+  data->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  data->setData(QString::fromLatin1(kMimeCp932.data(), kMimeCp932.size()),
+                QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+  return data;
+}
+
+bool TEditorWidget::StartDrag(const std::string& text) {
+  QMimeData* data = MakeDragData(text);
+  own_drag_data_ = data;
+  RunDrag(data);
+  own_drag_data_ = nullptr;
+  return true;
+}
+
+void TEditorWidget::RunDrag(QMimeData* data) {
+  auto* drag = new QDrag(this);
+  drag->setMimeData(data);
+  // A move to another program leaves our text as it is: only a drop here moves it.
+  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+}
+
+void TEditorWidget::dragEnterEvent(QDragEnterEvent* event) {
+  drop_ = ReadDropOffer(event->mimeData());
+  drop_from_self_ = own_drag_data_ != nullptr && event->mimeData() == own_drag_data_;
+  // Files go to the editor's handler, or without one to the window around it.
+  if (drop_.Kind == TDropOffer::dkNone ||
+      (drop_.Kind == TDropOffer::dkFiles && !editor_->OnDropFiles)) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  if (drop_.Kind == TDropOffer::dkText && editor_->AcceptsDrop()) {
+    const QPoint p = event->position().toPoint();
+    editor_->DragEnter(drop_from_self_, p.x(), p.y());
+  }
+}
+
+void TEditorWidget::dragMoveEvent(QDragMoveEvent* event) {
+  if (drop_.Kind == TDropOffer::dkFiles) {
+    event->acceptProposedAction();
+    return;
+  }
+  // A read-only editor takes no text: the pointer shows that nothing would happen.
+  if (drop_.Kind != TDropOffer::dkText || !editor_->AcceptsDrop()) {
+    event->ignore();
+    return;
+  }
+  const QPoint p = event->position().toPoint();
+  editor_->DragOver(p.x(), p.y());
+  const bool copy = !drop_from_self_ || (event->modifiers() & Qt::ControlModifier);
+  event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+  event->accept();
+}
+
+void TEditorWidget::dragLeaveEvent(QDragLeaveEvent* event) {
+  if (drop_.Kind == TDropOffer::dkText && editor_->AcceptsDrop()) editor_->DragLeave();
+  drop_ = TDropOffer{};
+  event->accept();
+}
+
+void TEditorWidget::dropEvent(QDropEvent* event) {
+  const TDropOffer offer = std::move(drop_);
+  drop_ = TDropOffer{};
+  const QPoint p = event->position().toPoint();
+  if (offer.Kind == TDropOffer::dkFiles && editor_->OnDropFiles) {
+    event->acceptProposedAction();
+    editor_->OnDropFiles(*editor_, offer.Files, ShiftStateFromQt(event->modifiers()), p.x(), p.y());
+    return;
+  }
+  if (offer.Kind != TDropOffer::dkText || !editor_->AcceptsDrop()) {
+    event->ignore();
+    return;
+  }
+  if (offer.Unencodable) {
+    editor_->DragLeave();
+    ShowMessage(UnencodableMessage(offer.Refused));
+    event->ignore();
+    return;
+  }
+  const bool copy = !drop_from_self_ || (event->modifiers() & Qt::ControlModifier);
+  event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+  event->accept();
+  editor_->DropText(offer.Text, drop_from_self_, p.x(), p.y(), copy);
 }
 
 }  // namespace poro

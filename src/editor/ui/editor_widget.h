@@ -3,6 +3,7 @@
 // calls, paints it through a QPainter canvas, and draws and blinks its caret.
 
 #include <QAbstractScrollArea>
+#include <QMenu>
 #include <QRect>
 #include <QRegion>
 #include <QTimer>
@@ -31,7 +32,9 @@ class TEditorWidget : public QAbstractScrollArea, public EditorHost {
   // Blinking: on at the platform's cursor flash time; off shows a steady caret (tests).
   void SetCaretBlink(bool on);
   // Whether the caret is drawn now, and where (logical pixels of the viewport).
-  bool CaretVisible() const { return caret_shown_ && caret_on_ && hasFocus(); }
+  bool CaretVisible() const {
+    return caret_shown_ && caret_on_ && (hasFocus() || editor_->DropCaretActive());
+  }
   QRect CaretRect() const { return QRect(caret_pos_, caret_size_); }
 
   // ---- EditorHost ----
@@ -53,6 +56,7 @@ class TEditorWidget : public QAbstractScrollArea, public EditorHost {
   void HideCaret() override;
   void SetCompositionWindow(int x, int y, int height) override;
   void SetCursor(int cursor) override;
+  bool StartDrag(const std::string& text) override;
   bool Focused() const override;
   void SetFocus() override;
   void Beep() override;
@@ -64,6 +68,25 @@ class TEditorWidget : public QAbstractScrollArea, public EditorHost {
   QtClipboard& Clipboard() { return clipboard_; }
 
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+  // The built-in popup menu, made from the editor's menu model with its states of now; a right
+  // click shows it unless the application has a menu of its own (a custom context-menu
+  // policy).
+  std::unique_ptr<QMenu> BuildPopupMenu();
+  // The shape a cursor number stands for: the platform's shapes and the editor's own
+  // "RightArrow" (1) and "DragSelCopy" (2).
+  static QCursor CursorFor(int cursor, qreal device_pixel_ratio = 1.0);
+
+  // What a drag brings (for the drop handlers and their tests): files named by a uri-list with
+  // a local file among them; otherwise text (a uri-list of web addresses only is text).
+  struct TDropOffer {
+    enum TKind { dkNone, dkFiles, dkText } Kind = dkNone;
+    std::vector<std::string> Files;  // local names as the file system spells them
+    std::string Text;                // CP932; our private raw type first, as a paste
+    bool Unencodable = false;        // text/plain with a character without a Shift-JIS form
+    char32_t Refused = 0;
+  };
+  static TDropOffer ReadDropOffer(const QMimeData* data);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -80,6 +103,15 @@ class TEditorWidget : public QAbstractScrollArea, public EditorHost {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  // Our own drag's data (text/plain and the raw CP932 bytes), and the drag loop that carries it
+  // to wherever it is dropped; returns when it is over.
+  static QMimeData* MakeDragData(const std::string& text);
+  virtual void RunDrag(QMimeData* data);
 
  private:
   void Blink();
@@ -102,6 +134,10 @@ class TEditorWidget : public QAbstractScrollArea, public EditorHost {
   // Wheel deltas not yet worth a whole row or column.
   int wheel_rows_ = 0, wheel_cols_ = 0;
   double pixel_rows_ = 0, pixel_cols_ = 0;
+  // The drag over the editor now: what it brings and whether it is ours.
+  TDropOffer drop_;
+  bool drop_from_self_ = false;
+  const QMimeData* own_drag_data_ = nullptr;  // while our own drag runs
 };
 
 }  // namespace poro

@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPixmap>
 #include <algorithm>
 #include <cmath>
 
@@ -274,6 +275,34 @@ void TQtCanvas::DottedLine(int x1, int y, int x2, TCanvasColor back, TCanvasColo
       strip.setPixel(i, 0, (i % 2) ? b : d);
   }
   painter_.drawImage(QPoint(x1, y), strip, QRect(0, 0, width, 1));
+}
+
+const QPixmap& EditorImage(const QString& name, qreal device_pixel_ratio) {
+  static std::map<std::pair<QString, bool>, QPixmap> images;
+  const bool doubled = device_pixel_ratio > 1.0;
+  auto [it, fresh] = images.try_emplace({name, doubled});
+  if (fresh) {
+    if (doubled && it->second.load(QStringLiteral(":/editor/%1@2x.png").arg(name))) {
+      it->second.setDevicePixelRatio(2.0);
+    } else {
+      it->second.load(QStringLiteral(":/editor/%1.png").arg(name));
+    }
+  }
+  return it->second;
+}
+
+void TQtCanvas::DrawImage(int x, int y, int list, int index) {
+  QString name;
+  if (list == 0 && index >= 0 && index < 10) {
+    name = QStringLiteral("DD%1").arg(index, 2, 10, QLatin1Char('0'));
+  } else if (list == 1 && index >= 0 && index < 6) {
+    name = QStringLiteral("DM%1").arg(index, 2, 10, QLatin1Char('0'));
+  } else {
+    return;
+  }
+  const QPaintDevice* device = painter_.device();
+  const QPixmap& image = EditorImage(name, device ? device->devicePixelRatioF() : 1.0);
+  if (!image.isNull()) painter_.drawPixmap(QPoint(x, y), image);
 }
 
 }  // namespace poro

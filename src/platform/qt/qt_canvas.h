@@ -18,6 +18,7 @@
 #include "platform/canvas.h"
 
 class QPainter;
+class QPixmap;
 
 namespace poro {
 
@@ -26,6 +27,10 @@ namespace poro {
 QFont DisplayFont(const TFontSpec& face);
 // Metrics of the display font; the average character width is that of a half-width character.
 TTextMetrics DisplayFontMetrics(const TFontSpec& face);
+
+// An image of the program's resources (":/editor/NAME.png", or NAME@2x.png for a device pixel
+// ratio above 1), loaded once; a null pixmap when there is none.
+const QPixmap& EditorImage(const QString& name, qreal device_pixel_ratio);
 
 inline QColor ToQColor(TCanvasColor c) {
   return QColor(CanvasRed(c), CanvasGreen(c), CanvasBlue(c));
@@ -87,6 +92,9 @@ class TQtCanvas : public Canvas {
   void DrawRowText(const TRowText& row) override;
   void Line(int x1, int y1, int x2, int y2, TCanvasColor color) override;
   void DottedLine(int x1, int y, int x2, TCanvasColor back, TCanvasColor dot) override;
+  // Images of the program's resources: list 0 the row-mark digits "DD00".."DD09", list 1 the
+  // general marks "DM00".."DM05"; drawn from their double-size form on high-density screens.
+  void DrawImage(int x, int y, int list, int index) override;
 
  private:
   QPainter& painter_;
