@@ -613,6 +613,8 @@ class TEditor : public TEditorView {
   void SelectionMouseMove(int x, int y);
   void HoverCursor(int x, int y);
   void PasteOffer(const TClipboardPaste& paste);
+  // What a copy of the selection puts on the clipboard.
+  TClipboardText SelClipboardText() const;
   void OfferPrimarySelection();
   // `tell`: the user is told which character (a paste); otherwise only a beep (typing).
   void Refuse(char32_t ch, bool tell);

@@ -2,6 +2,7 @@
 // Every change is one ReplaceRows call (one undo step); the caret is put back by a character
 // offset because folding may move row boundaries.
 #include <algorithm>
+#include <cstring>
 
 #include "editor/editor.h"
 #include "editor/editor_edit_rules.h"
@@ -25,6 +26,24 @@ std::string NormalizeBreaks(std::string_view text) {
     i = j + (text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n' ? 2 : 1);
   }
   return out;
+}
+
+// Whether every line break of `text` is already CR LF (a paste of our own copy), so it goes in
+// as it is, without a normalised copy.
+bool AllBreaksCrlf(std::string_view text) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* p = begin; p < end; ++p) {
+    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (!p) break;
+    if (p == begin || p[-1] != '\r') return false;
+  }
+  for (const char* p = begin; p < end; ++p) {
+    p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+    if (!p) break;
+    if (p + 1 == end || p[1] != '\n') return false;
+  }
+  return true;
 }
 
 bool HasBreak(std::string_view text) {
@@ -182,7 +201,12 @@ void TEditor::SetSelTextBuf(std::string_view raw) {
     if (FSel.Selected()) DeleteSelection();
     return;
   }
-  const std::string text = HasBreak(raw) ? NormalizeBreaks(raw) : std::string(raw);
+  std::string normalized;
+  std::string_view text = raw;
+  if (!AllBreaksCrlf(raw)) {
+    normalized = NormalizeBreaks(raw);
+    text = normalized;
+  }
   if (FSel.Selected()) {
     ReplaceSelection(text);
     return;

@@ -158,19 +158,23 @@ TByteRange BoxByteRange(const TCellView& view, std::string_view text, std::int64
   return r;
 }
 
-std::string SelectionText(const TEditorSelection& sel, const TEditorScreenStrings& doc,
-                          const TCellView& view) {
-  std::string out;
-  if (!sel.Selected()) return out;
+namespace {
+
+// Writes the selected bytes to `out` (anything with append(std::string_view)).
+template <typename Sink>
+void AppendSelection(const TEditorSelection& sel, const TEditorScreenStrings& doc,
+                     const TCellView& view, Sink& out) {
+  if (!sel.Selected()) return;
   const TSelectionTextBounds& t = sel.Text;
   if (t.StartRow == t.EndRow) {
     const std::string_view text = SelRowText(doc, t.StartRow);
     const auto n = static_cast<std::int64_t>(text.size());
     const std::int64_t from = std::clamp<std::int64_t>(t.StartByte, 0, n);
     const std::int64_t to = std::clamp<std::int64_t>(t.EndByte + 1, from, n);
-    out.assign(text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
-    return out;
+    out.append(text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+    return;
   }
+  constexpr std::string_view kBreak = "\r\n";
   const std::int64_t count = doc.Count();
   if (sel.Mode == smBox) {
     const TSelectionBounds& d = sel.Display;
@@ -181,29 +185,60 @@ std::string SelectionText(const TEditorSelection& sel, const TEditorScreenString
         out.append(
             text.substr(static_cast<size_t>(br.First), static_cast<size_t>(br.Last - br.First)));
       }
-      out += "\r\n";
+      out.append(kBreak);
     }
-    return out;
+    return;
   }
-  // Stream over several rows. Reserve once: a selection may be a whole large document.
-  std::size_t bytes = 0;
-  for (std::int64_t r = t.StartRow; r <= t.EndRow && r < count; ++r)
-    bytes += doc.GetView(r).size() + 2;
-  out.reserve(bytes);
   for (std::int64_t r = t.StartRow; r < t.EndRow && r < count; ++r) {
     std::string_view text = doc.GetView(r);
     if (r == t.StartRow)
       text.remove_prefix(std::min<size_t>(
           text.size(), static_cast<size_t>(std::max<std::int64_t>(0, t.StartByte))));
     out.append(text);
-    if (doc.GetRowAttribute(r) != raWrapped) out += "\r\n";
+    if (doc.GetRowAttribute(r) != raWrapped) out.append(kBreak);
   }
   if (t.EndRow < count) {
     const std::string_view text = doc.GetView(t.EndRow);
     out.append(text.substr(0, static_cast<size_t>(std::clamp<std::int64_t>(
                                   t.EndByte + 1, 0, static_cast<std::int64_t>(text.size())))));
   }
+}
+
+struct TCountSink {
+  std::size_t Size = 0;
+  void append(std::string_view s) { Size += s.size(); }
+};
+
+struct TBlockSink {
+  char* At;
+  void append(std::string_view s) {
+    if (s.empty()) return;
+    std::memcpy(At, s.data(), s.size());
+    At += s.size();
+  }
+};
+
+}  // namespace
+
+std::string SelectionText(const TEditorSelection& sel, const TEditorScreenStrings& doc,
+                          const TCellView& view) {
+  // Measure first: a selection may be a whole large document.
+  TCountSink count;
+  AppendSelection(sel, doc, view, count);
+  std::string out;
+  out.reserve(count.Size);
+  AppendSelection(sel, doc, view, out);
   return out;
+}
+
+TByteBlock SelectionBlock(const TEditorSelection& sel, const TEditorScreenStrings& doc,
+                          const TCellView& view) {
+  TCountSink count;
+  AppendSelection(sel, doc, view, count);
+  TByteBlock block = TByteBlock::Allocate(count.Size);
+  TBlockSink sink{block.data()};
+  AppendSelection(sel, doc, view, sink);
+  return block;
 }
 
 std::int64_t SelectionLength(const TEditorSelection& sel, const TEditorScreenStrings& doc,
@@ -556,9 +591,16 @@ void TEditor::DeleteSelection() {
 
 // ---- clipboard ----
 
+TClipboardText TEditor::SelClipboardText() const {
+  TClipboardText text;
+  text.Box = FSel.Mode == smBox;
+  text.Block = std::make_shared<const TByteBlock>(SelectionBlock(FSel, *FList, CellView()));
+  return text;
+}
+
 void TEditor::CopyToClipboard() {
   if (!FClipboard || !FSel.Selected()) return;
-  FClipboard->SetText(TClipboardText{SelText(), FSel.Mode == smBox});
+  FClipboard->SetText(SelClipboardText());
 }
 
 void TEditor::CutToClipboard() {
@@ -603,7 +645,7 @@ void TEditor::OfferPrimarySelection() {
     FSelectionProvider =
         std::make_shared<Clipboard::TSelectionProvider>([this]() -> std::optional<TClipboardText> {
           if (!FSel.Selected()) return std::nullopt;
-          return TClipboardText{SelText(), FSel.Mode == smBox};
+          return SelClipboardText();
         });
   }
   FClipboard->OfferSelection(FSelectionProvider);

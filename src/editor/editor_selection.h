@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_block.h"
 #include "text/dbcs.h"
 
 namespace poro {
@@ -93,6 +94,10 @@ TByteRange BoxByteRange(const TCellView& view, std::string_view text, std::int64
 // SelText: the selected bytes; box rows each end with CR LF, a stream joins folded rows without
 // a break and ends every hard line with CR LF.
 std::string SelectionText(const TEditorSelection& sel, const TEditorScreenStrings& doc,
+                          const TCellView& view);
+// The same bytes in a block of their own exact size, in memory advised for huge pages (a copy
+// of a whole large document is mostly first-touch page faults otherwise).
+TByteBlock SelectionBlock(const TEditorSelection& sel, const TEditorScreenStrings& doc,
                           const TCellView& view);
 // SelLength: 0 unless text is selected; line ends count 2.
 std::int64_t SelectionLength(const TEditorSelection& sel, const TEditorScreenStrings& doc,

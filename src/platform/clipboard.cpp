@@ -42,9 +42,17 @@ std::string UnencodableMessage(char32_t ch) {
   return shown + "(" + code + ") は Shift-JIS にない文字なので入力できません。";
 }
 
+TClipboardPaste PasteOfCopy(const TClipboardText& text) {
+  TClipboardPaste paste;
+  paste.Status = TClipboardPaste::Text;
+  paste.Bytes.assign(text.View());
+  paste.Box = text.Box;
+  return paste;
+}
+
 void TMemoryClipboard::SetText(const TClipboardText& text) {
-  clipboard_.raw = text.Bytes;
-  clipboard_.unicode = Cp932::DecodeToUtf8(text.Bytes);
+  clipboard_.raw = std::string(text.View());
+  clipboard_.unicode = Cp932::DecodeToUtf8(text.View());
   clipboard_.box = text.Box;
   ++set_count_;
 }
@@ -57,7 +65,7 @@ TClipboardPaste TMemoryClipboard::GetText(TClipboardSource source) const {
       if (!provider || !*provider) return {};
       auto text = (*provider)();
       if (!text) return {};
-      return ReadClipboardOffer(&text->Bytes, nullptr, text->Box);
+      return PasteOfCopy(*text);
     }
     const TSlot& s = selection_;
     return ReadClipboardOffer(s.raw ? &*s.raw : nullptr, s.unicode ? &*s.unicode : nullptr, s.box);

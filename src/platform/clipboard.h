@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/byte_block.h"
+
 namespace poro {
 
 // The private types a copy offers beside text/plain (UTF-8): the raw CP932 bytes with their
@@ -20,6 +22,11 @@ inline constexpr std::string_view kMimeBoxMarker = "application/x-poroeditor-box
 struct TClipboardText {
   std::string Bytes;  // CP932
   bool Box = false;
+  // A copy of the editor's selection is held here instead of in Bytes: memory advised for huge
+  // pages, because a fresh 100 MB string costs more in first-touch page faults than the copy.
+  std::shared_ptr<const TByteBlock> Block = nullptr;
+
+  std::string_view View() const { return Block ? Block->View() : std::string_view(Bytes); }
 };
 
 // What a paste finds.
@@ -56,6 +63,8 @@ class Clipboard {
 // What a paste makes of an offer: `raw` (our private type) wins; otherwise `unicode` (UTF-8)
 // is encoded strictly.
 TClipboardPaste ReadClipboardOffer(const std::string* raw, const std::string* unicode, bool box);
+// What a paste makes of a copy of ours: its raw bytes.
+TClipboardPaste PasteOfCopy(const TClipboardText& text);
 
 // The message that tells the user which character could not be pasted or typed.
 std::string UnencodableMessage(char32_t ch);

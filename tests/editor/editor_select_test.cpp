@@ -143,6 +143,28 @@ TEST_F(EditorSelect, PasteKeepsEveryByteAndRefusesUnencodableText) {
   EXPECT_NE(told.find("U+00E9"), std::string::npos) << told;
 }
 
+TEST_F(EditorSelect, PasteMakesEveryLineBreakCrLf) {
+  // Text whose breaks are all CR LF goes in as it is; any lone CR or LF becomes CR LF.
+  const struct {
+    std::string paste, text;
+  } cases[] = {
+      {"1\r\n2\r\n", "1\r\n2\r\n"},
+      {"1\r2", "1\r\n2"},
+      {"1\n\r2", "1\r\n\r\n2"},
+      {"1\r\r\n2", "1\r\n\r\n2"},
+      {"\n1", "\r\n1"},
+      {"1\r", "1\r\n"},
+      {"1\r\n\n", "1\r\n\r\n"},
+      {std::string("\0\r\n\x81", 4), std::string("\0\r\n\x81", 4)},
+  };
+  for (const auto& c : cases) {
+    Load("");
+    cb.SetText({c.paste, false});
+    e.PasteFromClipboard();
+    EXPECT_EQ(Text(), c.text) << testing::PrintToString(c.paste);
+  }
+}
+
 TEST_F(EditorSelect, BoxCopyAndPaste) {
   Load("abcd\r\nefgh\r\nijkl", 0, 1);
   e.SetSelectionMode(smBox);

@@ -21,28 +21,36 @@ TEST(QtClipboard, CopyOffersThreeTypesAndPasteKeepsEveryByte) {
   QtClipboard cb;
   // NUL, lone lead and trail bytes, and bytes without a Unicode form.
   const std::string bytes("a\0b\x80\xA0\xFF\x81\r\n\x40\x93\xFA\xE0", 13);
-  cb.SetText({bytes, true});
+  // Held as a string, and as a block (the editor's copy of a selection).
+  for (bool block : {false, true}) {
+    SCOPED_TRACE(block);
+    if (block) {
+      cb.SetText({"", true, std::make_shared<const TByteBlock>(TByteBlock::Copy(bytes))});
+    } else {
+      cb.SetText({bytes, true});
+    }
 
-  const QMimeData* md = QGuiApplication::clipboard()->mimeData();
-  ASSERT_NE(md, nullptr);
-  EXPECT_TRUE(md->hasFormat(QStringLiteral("text/plain")));
-  EXPECT_TRUE(md->hasFormat(QString::fromLatin1(kMimeCp932.data(), kMimeCp932.size())));
-  EXPECT_TRUE(md->hasFormat(QString::fromLatin1(kMimeBoxMarker.data(), kMimeBoxMarker.size())));
-  EXPECT_EQ(md->data(QString::fromLatin1(kMimeCp932.data(), kMimeCp932.size())), ToQ(bytes));
-  // Other programs read Unicode, NUL included, with a replacement for each byte without one.
-  const QString text = md->text();
-  EXPECT_EQ(text.size(), 12);
-  EXPECT_EQ(text[1], QChar(0));
-  EXPECT_EQ(text[3], QChar(0xFFFD));
-  EXPECT_EQ(text[10], QChar(0x65E5));  // 日
+    const QMimeData* md = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(md, nullptr);
+    EXPECT_TRUE(md->hasFormat(QStringLiteral("text/plain")));
+    EXPECT_TRUE(md->hasFormat(QString::fromLatin1(kMimeCp932.data(), kMimeCp932.size())));
+    EXPECT_TRUE(md->hasFormat(QString::fromLatin1(kMimeBoxMarker.data(), kMimeBoxMarker.size())));
+    EXPECT_EQ(md->data(QString::fromLatin1(kMimeCp932.data(), kMimeCp932.size())), ToQ(bytes));
+    // Other programs read Unicode, NUL included, with a replacement for each byte without one.
+    const QString text = md->text();
+    EXPECT_EQ(text.size(), 12);
+    EXPECT_EQ(text[1], QChar(0));
+    EXPECT_EQ(text[3], QChar(0xFFFD));
+    EXPECT_EQ(text[10], QChar(0x65E5));  // 日
 
-  TClipboardPaste p = cb.GetText();
-  EXPECT_EQ(p.Status, TClipboardPaste::Text);
-  EXPECT_EQ(p.Bytes, bytes);
-  EXPECT_TRUE(p.Box);
+    TClipboardPaste p = cb.GetText();
+    EXPECT_EQ(p.Status, TClipboardPaste::Text);
+    EXPECT_EQ(p.Bytes, bytes);
+    EXPECT_TRUE(p.Box);
+  }
 
   cb.SetText({"plain", false});
-  md = QGuiApplication::clipboard()->mimeData();
+  const QMimeData* md = QGuiApplication::clipboard()->mimeData();
   EXPECT_FALSE(md->hasFormat(QString::fromLatin1(kMimeBoxMarker.data(), kMimeBoxMarker.size())));
   EXPECT_FALSE(cb.GetText().Box);
 }

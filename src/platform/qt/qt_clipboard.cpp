@@ -65,14 +65,15 @@ QVariant TCp932MimeData::retrieveData(const QString& mime_type, QMetaType /*type
   auto text = Current();
   if (!text) return {};
   if (mime_type == MimeCp932()) {
-    return QByteArray(text->Bytes.data(), static_cast<qsizetype>(text->Bytes.size()));
+    const std::string_view bytes = text->View();
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
   }
   if (mime_type == MimeBox()) {
     if (!text->Box) return {};
     return QByteArray("1");
   }
   if (mime_type == MimeText() || mime_type == QStringLiteral("text/plain;charset=utf-8")) {
-    const std::string utf8 = Cp932::DecodeToUtf8(text->Bytes);
+    const std::string utf8 = Cp932::DecodeToUtf8(text->View());
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   }
   return {};
@@ -80,6 +81,12 @@ QVariant TCp932MimeData::retrieveData(const QString& mime_type, QMetaType /*type
 
 TClipboardPaste ReadMimeData(const QMimeData* data) {
   if (!data) return {};
+  // Our own copy (this process owns the clipboard): its bytes, without a detour through a
+  // QByteArray and a second string.
+  if (const auto* ours = qobject_cast<const TCp932MimeData*>(data)) {
+    if (auto text = ours->Current()) return PasteOfCopy(*text);
+    return {};
+  }
   const bool box = data->hasFormat(MimeBox());
   if (data->hasFormat(MimeCp932())) {
     const QByteArray raw = data->data(MimeCp932());

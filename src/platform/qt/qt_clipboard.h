@@ -18,6 +18,10 @@ class TCp932MimeData : public QMimeData {
   explicit TCp932MimeData(TClipboardText text);
   explicit TCp932MimeData(std::weak_ptr<Clipboard::TSelectionProvider> provider);
 
+  // The text now, without copying a copied text (it may be a whole large document); null when
+  // the selection it stood for is gone.
+  std::shared_ptr<const TClipboardText> Current() const;
+
   QStringList formats() const override;
   bool hasFormat(const QString& mime_type) const override;
 
@@ -25,9 +29,6 @@ class TCp932MimeData : public QMimeData {
   QVariant retrieveData(const QString& mime_type, QMetaType type) const override;
 
  private:
-  // The text now, without copying a copied text (it may be a whole large document).
-  std::shared_ptr<const TClipboardText> Current() const;
-
   std::shared_ptr<const TClipboardText> text_;
   std::weak_ptr<Clipboard::TSelectionProvider> provider_;
 };
