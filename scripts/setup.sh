@@ -8,6 +8,10 @@ want=(cmake g++ ninja-build ccache pkg-config qt6-base-dev qt6-qpa-plugins libgl
 if [ "${1:-}" = "--bench" ]; then
   want+=(ripgrep lua5.4 vim hyperfine time)
 fi
+# The real input-method test (tests/ui_x11/ime_x11_test.sh): fcitx5 with mozc, about 240 MB.
+if [ "${1:-}" = "--ime" ]; then
+  want+=(dbus procps fcitx5 fcitx5-mozc fcitx5-frontend-qt6)
+fi
 if [ "${1:-}" = "--fuzz" ]; then
   want+=(clang libclang-rt-14-dev)
 fi
