@@ -518,6 +518,11 @@ bool SearchBuffer(std::string_view buffer, std::int64_t& start, std::int64_t& le
     if (!p.zenkaku) {
       s -= static_cast<Offset>(p.bytes.size());
     } else {
+      // A hit must end at or before start: a start inside a double-byte character, or between
+      // a half-width kana and the voiced mark that combines with it, counts from the start of
+      // that character or pair.
+      if (s < n && (!starts.IsStart(s) || (s > 0 && IsVoicedMark(b[s]) && m.IsKanaPair(s - 1))))
+        --s;
       // Step back one text unit per pattern character: a character, or a half-width kana
       // with the voiced mark that combines with it. The unit a hit begins with may also be
       // the mark of such a pair alone (a forward search finds it there), so the last step

@@ -225,6 +225,19 @@ TEST(SearchBufferTest, MatchesHalfWidthAndFullWidthForms) {
       {"a pattern from the mark on, forwards", J("ｶﾞｶﾞ"), J("゛ガ"), kDown | kZen, 0, 0, {1, 3}},
       {"a pattern from the mark on, backwards", J("ｶﾞｶﾞ"), J("゛ガ"), kZen, 4, 0, {1, 3}},
       {"a kana alone in the last position", J("xｶ"), J("カ"), kDown | kZen, 0, 0, {1, 1}},
+      // Backwards from inside a double-byte character no hit may reach past that character's
+      // start (the second case is the input fuzzing found).
+      {"backwards from a trail byte", J("ｱ漢"), J("ア漢"), kZen, 2, 0, kNone},
+      {"backwards from the end of that hit", J("ｱ漢"), J("ア漢"), kZen, 3, 0, {0, 3}},
+      {"backwards from a trail byte, fuzzed",
+       std::string("\0\xDE\x78\xA3\x09\0\xA3\xDF\x8A\x09\0\0\xDE\x78\xA3\x24\xA3\x25\xA3\xB6\xA3",
+                   21),
+       "\xA3\xDF\x8A\x09", TSearchOptions::FromBits(0x7A), 9, 0, kNone},
+      {"backwards from between a kana and its mark", J("ｶﾞx"), J("ガ"), kZen, 1, 0, kNone},
+      {"backwards from the end of that pair", J("ｶﾞx"), J("ガ"), kZen, 2, 0, {0, 2}},
+      {"backwards from between a kana and its mark, fuzzed",
+       std::string("\xB6\xDE\x83\x73\x73\x72\0\x60", 8), "\x83\x4B",
+       TSearchOptions::FromBits(0x7E78), 1, 0, kNone},
   });
 }
 
