@@ -4,7 +4,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: run test bench fuzz setup build-debug build-release build-bench build-fuzz clean format
+.PHONY: run test package bench fuzz setup build-debug build-release build-bench build-fuzz clean format
 
 setup:
 	@scripts/setup.sh
@@ -15,6 +15,10 @@ build-release: setup
 
 run: build-release
 	./build/release/PoroEditor
+
+# The Debian package build/release/poroeditor_VERSION_ARCH.deb (apt install ./FILE.deb).
+package: build-release
+	cd build/release && cpack -G DEB
 
 build-debug: setup
 	@cmake -S . -B build/debug $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DPORO_SANITIZE=ON >/dev/null

@@ -4,7 +4,8 @@
 set -euo pipefail
 want=(cmake g++ ninja-build ccache pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev fonts-ipafont-gothic xvfb xauth
-      poppler-utils xdotool xclip libqt6svg6)
+      poppler-utils xdotool xclip libqt6svg6 librsvg2-bin desktop-file-utils appstream dpkg-dev
+      file)
 if [ "${1:-}" = "--bench" ]; then
   want+=(ripgrep lua5.4 vim hyperfine time)
 fi

@@ -2,8 +2,12 @@
 #include <QApplication>
 #include <QFile>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/mx_form.h"
+#include "app/program_data.h"
 #include "editor/ui/editor_widget.h"
 #include "platform/qt/single_instance.h"
 #include "settings/main_reg_items.h"
@@ -13,13 +17,21 @@
 #include "workspace/exact_file_name.h"
 
 int main(int argc, char** argv) {
+  // Read before QApplication, so --help and --version work without a display.
+  const poro::TCommandLine command_line =
+      poro::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (command_line.Action != poro::TCommandLine::TAction::kRun)
+    return poro::AnswerCommandLine(command_line);
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("PoroEditor"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("poroeditor"));
+  QApplication::setWindowIcon(poro::ProgramIcon());
 
   // Every file argument, absolute and normalised as the user named it (links not resolved).
   QStringList files;
-  for (int i = 1; i < argc; ++i) {
-    std::string name = poro::ExactFileName(argv[i]);
+  for (const std::string& arg : command_line.Files) {
+    std::string name = poro::ExactFileName(arg);
     if (!name.empty()) files << QFile::decodeName(QByteArray::fromStdString(name));
   }
 
