@@ -79,6 +79,15 @@ TEST_F(PoroGrepToolTest, SjisWritesRawBytesAndMaskSelectsFiles) {
   EXPECT_EQ(r.out, root_ + "/c.log:1:plain log\n");
 }
 
+TEST_F(PoroGrepToolTest, PrintsALongLineWhole) {
+  // Past the 64 KiB the grep page shows of a line.
+  const std::string line = std::string(200000, 'x') + "needle" + std::string(1000, 'y');
+  grep_test::WriteFile(fs::path(root_) / "long.txt", "a\n" + line + "\n");
+  ToolRun r = Tool({"needle", root_, "long.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, root_ + "/long.txt:2:" + line + "\n");
+}
+
 TEST_F(PoroGrepToolTest, ExitStatus) {
   EXPECT_EQ(Tool({"absent", root_}).status, 1);
   EXPECT_EQ(Tool({"(ab", root_}).status, 2);                 // invalid expression

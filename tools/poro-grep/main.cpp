@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
   }
 
   poro::TGrep grep;
+  // Every matching line is printed whole, however long; only the grep page cuts long lines.
+  grep.LineTextCap = SIZE_MAX / 2;
   try {
     grep.SetRegExp(*pattern);
   } catch (const poro::ERegExpParser& e) {
