@@ -1,6 +1,7 @@
 // Row lists: row strings with packed bit fields, a free integer and a parser state string.
 #include "text/string_list.h"
 
+#include "platform/discard_copy.h"
 #include "text/dbcs.h"
 
 #include <algorithm>
@@ -421,40 +422,53 @@ void TheStringList::RefoldLines(const TLineSplitter& split, std::uint32_t carry2
   Changing();
   custom_str_.clear();
   row_data_.clear();
+  // One slot array throughout: the old rows sit at its end, the new rows are written from its
+  // front, and the space between them is the list's gap. At every step the array is a valid
+  // list (new rows, then the old rows not yet refolded), so a failure anywhere loses nothing
+  // and no second array of a whole document's rows is kept. The array grows when the new rows
+  // would reach the unread ones: at first by an eighth, then at the rate seen so far.
   const auto n = static_cast<std::size_t>(count_);
-  MoveGap(n);  // the rows lie in items_[0, n)
-  std::vector<Item> fresh;
-  // Puts the new rows and the old ones not yet refolded in place of the old array.
-  auto install = [&](std::size_t from) {
-    const std::size_t m = fresh.size() + (n - from);
-    const std::size_t cap = m + m / 4 + 16;
-    std::unique_ptr<Item[], TFreeDeleter> array(
+  MoveGap(n);
+  std::size_t w = 0;  // new rows lie in [0, w)
+  std::size_t r = 0;  // old rows not yet read lie in [r, capacity_)
+  // Makes the array `cap` slots long: the new rows stay at its front, the old rows not yet read,
+  // [r, old_end), go to its end. The rows are copied into a fresh array whose old pages are
+  // given back as they are copied (a realloc that moves huge pages briefly holds both).
+  auto grow = [&](std::size_t cap, std::size_t old_end) {
+    std::unique_ptr<Item[], TFreeDeleter> fresh(
         static_cast<Item*>(AllocateLarge(cap * sizeof(Item))));
-    if (!fresh.empty()) std::memcpy(array.get(), fresh.data(), fresh.size() * sizeof(Item));
-    if (from < n) {
-      std::memcpy(array.get() + fresh.size(), items_.get() + from, (n - from) * sizeof(Item));
-    }
-    items_ = std::move(array);
+    // Nothing below throws.
+    const std::size_t tail = old_end - r;
+    CopyAndDiscard(fresh.get(), items_.get(), w * sizeof(Item));
+    CopyAndDiscard(fresh.get() + cap - tail, items_.get() + r, tail * sizeof(Item));
+    items_ = std::move(fresh);
     capacity_ = cap;
-    gap_start_ = m;
-    gap_len_ = cap - m;
-    count_ = static_cast<std::int64_t>(m);
+    r = cap - tail;
   };
+  {
+    // Rows [0, n), gap at the end.
+    const std::size_t want = n + n / 8 + 16;
+    if (capacity_ < want) {
+      grow(want, n);
+    } else {
+      MoveGap(0);
+      r = gap_len_;
+    }
+  }
+  std::vector<Item> old;  // the line being refolded, as it was
   std::vector<TRowSlice> slices;
   std::string joined;
-  std::size_t first = 0;
   try {
-    fresh.reserve(n + n / 2 + 16);
-    while (first < n) {
-      std::size_t last = first;
-      while (last + 1 < n && (items_[last].flags & 0x3) == raWrapped)
+    while (r < capacity_) {
+      std::size_t last = r;
+      while (last + 1 < capacity_ && (items_[last].flags & 0x3) == raWrapped)
         ++last;
+      old.assign(items_.get() + r, items_.get() + last + 1);
       // One piece: every non-empty row continues where the one before it ended.
       std::uint32_t chunk = kNoChunk;
       std::size_t begin = 0, end = 0, text = 0;
       bool in_place = true;
-      for (std::size_t i = first; i <= last; ++i) {
-        const Item& it = items_[i];
+      for (const Item& it : old) {
         if (it.chunk == kNoChunk) continue;
         text += it.length;
         if (chunk == kNoChunk) {
@@ -471,8 +485,7 @@ void TheStringList::RefoldLines(const TLineSplitter& split, std::uint32_t carry2
       } else if (chunk != kNoChunk) {
         joined.clear();
         joined.reserve(text);
-        for (std::size_t i = first; i <= last; ++i) {
-          const Item& it = items_[i];
+        for (const Item& it : old) {
           if (it.chunk != kNoChunk) {
             joined.append(chunks_[it.chunk].data.Data.get() + it.offset, it.length);
           }
@@ -482,13 +495,20 @@ void TheStringList::RefoldLines(const TLineSplitter& split, std::uint32_t carry2
       slices.clear();
       split(line, slices);
       if (slices.empty()) slices.push_back({0, 0, raCrlf});
-      for (const TRowSlice& r : slices) {
-        if (r.Offset > line.size() || r.Length > line.size() - r.Offset) {
+      for (const TRowSlice& s : slices) {
+        if (s.Offset > line.size() || s.Length > line.size() - s.Offset) {
           throw std::invalid_argument("row slice outside its line");
         }
       }
-      if (fresh.capacity() - fresh.size() < slices.size()) {
-        fresh.reserve(std::max(fresh.capacity() * 2, fresh.size() + slices.size()));
+      const std::size_t k = slices.size();
+      std::size_t next = last + 1;  // the first old row after this line
+      if (w + k > next) {
+        // Room for this line and, at the rate so far, the rest with an eighth to spare.
+        const std::size_t done = n - (capacity_ - next);
+        const std::size_t rest = capacity_ - next;
+        const std::size_t total = w + k + (rest * (w + k) + done - 1) / done;
+        grow(std::max(capacity_ + (w + k - next), total + total / 8 + 16), capacity_);
+        next = r + old.size();
       }
 
       // Where the new rows' text lives: the old storage, or the joined line stored once.
@@ -503,29 +523,29 @@ void TheStringList::RefoldLines(const TLineSplitter& split, std::uint32_t carry2
           live_bytes_ -= home.length;
         }
       }
-      // From here on nothing throws: the line is either wholly old or wholly new.
-      const std::size_t made = fresh.size();
+      // From here on nothing throws: the line is either wholly old or wholly new. The new rows
+      // may cover the line's old slots, which were copied to `old`.
       std::size_t kept = 0;  // bytes of the line the new rows hold
-      for (const TRowSlice& r : slices) {
-        Item item{kNoChunk, 0, 0, static_cast<std::uint32_t>(r.Attribute & 0x3), 0};
-        if (r.Length > 0) {
+      for (std::size_t j = 0; j < k; ++j) {
+        const TRowSlice& s = slices[j];
+        Item item{kNoChunk, 0, 0, static_cast<std::uint32_t>(s.Attribute & 0x3), 0};
+        if (s.Length > 0) {
           item.chunk = home.chunk;
-          item.offset = home.offset + static_cast<std::uint32_t>(r.Offset);
-          item.length = static_cast<std::uint32_t>(r.Length);
+          item.offset = home.offset + static_cast<std::uint32_t>(s.Offset);
+          item.length = static_cast<std::uint32_t>(s.Length);
           AddRef(item);
           kept += item.length;
         }
-        fresh.push_back(item);
+        items_[w + j] = item;
       }
-      const std::size_t rows = fresh.size() - made;
-      for (std::size_t i = first; i <= last; ++i) {
-        fresh[made + std::min(i - first, rows - 1)].flags2 |= items_[i].flags2 & carry2;
-        if (in_place && items_[i].chunk != kNoChunk) {
+      for (std::size_t i = 0; i < old.size(); ++i) {
+        items_[w + std::min(i, k - 1)].flags2 |= old[i].flags2 & carry2;
+        if (in_place && old[i].chunk != kNoChunk) {
           // The bytes stay where they are, held by the new rows: not dead.
-          --chunks_[items_[i].chunk].refs;
-          live_bytes_ -= items_[i].length;
+          --chunks_[old[i].chunk].refs;
+          live_bytes_ -= old[i].length;
         } else {
-          ReleaseText(items_[i]);
+          ReleaseText(old[i]);
         }
       }
       if (in_place && chunk != kNoChunk) {
@@ -536,15 +556,20 @@ void TheStringList::RefoldLines(const TLineSplitter& split, std::uint32_t carry2
           free_chunks_.push_back(chunk);
         }
       }
-      first = last + 1;
+      w += k;
+      r = next;
     }
   } catch (...) {
     // The lines refolded so far stay refolded, the others as they were: no text is lost.
-    install(first);
+    gap_start_ = w;
+    gap_len_ = r - w;
+    count_ = static_cast<std::int64_t>(w + (capacity_ - r));
     Changed();
     throw;
   }
-  install(n);
+  gap_start_ = w;
+  gap_len_ = capacity_ - w;
+  count_ = static_cast<std::int64_t>(w);
   MaybeCompact();
   Changed();
 }

@@ -350,5 +350,82 @@ TEST(StringList, RefoldLinesKeepsEveryByteWhereverTheRowsLie) {
   EXPECT_EQ(list.GetView(list.Count() - 1), "xyz");
 }
 
+TEST(StringList, RefoldLinesToMoreAndFewerRowsMatchesAFreshCut) {
+  // Refolds at widths that multiply the rows (the slot array must grow while the old rows are
+  // still unread) and that shrink them; each time the rows must be a fresh cut of the lines and
+  // every old row's marks must reach the new row of the same number or the line's last.
+  std::mt19937 rng(7);
+  std::vector<std::string> lines;
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    std::string line(rng() % 41, 'x');
+    for (char& c : line)
+      c = static_cast<char>('a' + rng() % 26);
+    text += line + "\r\n";
+    lines.push_back(std::move(line));
+  }
+  TEditorStringList list;
+  list.InsertLines(0, text);
+  auto cutter = [](std::size_t width) {
+    return [width](std::string_view line, std::vector<TRowSlice>& rows) {
+      for (std::size_t at = 0; at < line.size(); at += width) {
+        const std::size_t len = std::min(width, line.size() - at);
+        rows.push_back({at, len, at + len < line.size() ? raWrapped : raCrlf});
+      }
+    };
+  };
+  auto rows_of = [](std::size_t size, std::size_t width) {
+    return size == 0 ? std::size_t{1} : (size + width - 1) / width;
+  };
+  std::size_t width = 1000;
+  for (std::size_t next : {std::size_t{1}, std::size_t{7}, std::size_t{2}, std::size_t{50},
+                           std::size_t{1}, std::size_t{3}}) {
+    std::vector<std::uint32_t> expected_marks;
+    std::int64_t row = 0;
+    for (const std::string& line : lines) {
+      const std::size_t had = rows_of(line.size(), width), gets = rows_of(line.size(), next);
+      const std::size_t at = expected_marks.size();
+      expected_marks.resize(at + gets, 0);
+      for (std::size_t i = 0; i < had; ++i, ++row) {
+        const std::uint32_t mark = 1u << (16 + (row % 16));
+        list.SetRowFlags2(row, mark | 0x55);
+        expected_marks[at + std::min(i, gets - 1)] |= mark;
+      }
+    }
+    ASSERT_EQ(row, list.Count());
+    list.RefoldLines(cutter(next), 0xFFFF0000u);
+    width = next;
+    ASSERT_EQ(static_cast<std::size_t>(list.Count()), expected_marks.size()) << "width " << width;
+    row = 0;
+    for (const std::string& line : lines) {
+      for (std::size_t at = 0, j = 0; j < rows_of(line.size(), width); ++j, at += width, ++row) {
+        const std::string_view want =
+            std::string_view(line).substr(std::min(at, line.size()), width);
+        ASSERT_EQ(list.GetView(row), want) << "width " << width << " row " << row;
+        const bool more = at + width < line.size();
+        ASSERT_EQ(list.GetRowAttribute(row), more ? raWrapped : raCrlf);
+        ASSERT_EQ(list.GetRowFlags2(row), expected_marks[static_cast<std::size_t>(row)]);
+      }
+    }
+  }
+
+  // A failure while the array is being grown for the rows leaves every byte in its line.
+  int calls = 0;
+  EXPECT_THROW(list.RefoldLines(
+                   [&](std::string_view line, std::vector<TRowSlice>& rows) {
+                     if (++calls == 2000) throw std::runtime_error("no");
+                     cutter(1)(line, rows);
+                   },
+                   0),
+               std::runtime_error);
+  std::string joined;
+  for (std::int64_t i = 0; i < list.Count(); ++i) {
+    joined += list.GetView(i);
+    if (list.GetRowAttribute(i) != raWrapped) joined += "\r\n";
+  }
+  EXPECT_EQ(joined, text);
+  EXPECT_EQ(list.GetView(0), lines[0].substr(0, 1));
+}
+
 }  // namespace
 }  // namespace poro
