@@ -183,9 +183,10 @@ void TheStringList::SetCapacity(std::int64_t capacity) {
   const auto n = static_cast<std::size_t>(count_);
   std::size_t tail = n - gap_start_;
   if (n > 0) {
-    std::memcpy(fresh.get(), items_.get(), gap_start_ * sizeof(Item));
-    std::memcpy(fresh.get() + cap - tail, items_.get() + gap_start_ + gap_len_,
-                tail * sizeof(Item));
+    // The old array's pages go as they are copied: never two whole arrays at once.
+    CopyAndDiscard(fresh.get(), items_.get(), gap_start_ * sizeof(Item));
+    CopyAndDiscard(fresh.get() + cap - tail, items_.get() + gap_start_ + gap_len_,
+                   tail * sizeof(Item));
   }
   items_ = std::move(fresh);
   capacity_ = cap;
