@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@
 using namespace poro;
 
 namespace {
+
+double ThreadCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 double Since(std::chrono::steady_clock::time_point a) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
@@ -94,13 +101,17 @@ int main(int argc, char** argv) {
     }
     QApplication::processEvents();
     std::vector<double> times;
+    std::vector<double> round_max(3, 0.0), cpu;
     for (int round = 0; round < 3; ++round) {
       for (int i = 0; i < n; ++i) {
         const int target = (i * 37 + round) % n;  // jumps across the whole tab strip
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = ThreadCpu();
         form.mx_PageControl()->setCurrentIndex(target);
         PaintActive(form);
         times.push_back(Since(t0) * 1000);
+        cpu.push_back((ThreadCpu() - c0) * 1000);
+        round_max[round] = std::max(round_max[round], times.back());
       }
     }
     for (int i = 0; i < n; ++i)
@@ -109,8 +120,14 @@ int main(int argc, char** argv) {
     double sum = 0;
     for (double t : times)
       sum += t;
-    std::printf("switch among %d documents: mean %.2f ms, median %.2f ms, max %.2f ms\n", n,
-                sum / times.size(), times[times.size() / 2], times.back());
+    std::printf(
+        "switch among %d documents: mean %.2f ms, median %.2f ms, max %.2f ms (limit 16); "
+        "slowest of the first visits %.2f ms, of later rounds %.2f and %.2f ms\n",
+        n, sum / times.size(), times[times.size() / 2], times.back(), round_max[0], round_max[1],
+        round_max[2]);
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("  in processor time of the window's thread: median %.2f ms, max %.2f ms\n",
+                cpu[cpu.size() / 2], cpu.back());
     return 0;
   }
   if (mode == "save" && argc == 4) {

@@ -2,19 +2,23 @@
 #include <QApplication>
 #include <QFile>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/mx_form.h"
 #include "app/program_data.h"
+#include "app/startup_probe.h"
 #include "editor/ui/editor_widget.h"
+#include "platform/hand_over_client.h"
 #include "platform/qt/single_instance.h"
 #include "settings/main_reg_items.h"
 #include "settings/reg_manager.h"
 #include "settings/settings_location.h"
 #include "settings/ui/apply_settings.h"
 #include "workspace/exact_file_name.h"
+#include "workspace/hand_over_message.h"
 
 int main(int argc, char** argv) {
   // Read before QApplication, so --help and --version work without a display.
@@ -23,31 +27,55 @@ int main(int argc, char** argv) {
   if (command_line.Action != poro::TCommandLine::TAction::kRun)
     return poro::AnswerCommandLine(command_line);
 
+  // Every file argument, absolute and normalised as the user named it (links not resolved).
+  std::vector<std::string> names;
+  for (const std::string& arg : command_line.Files) {
+    std::string name = poro::ExactFileName(arg);
+    if (!name.empty()) names.push_back(std::move(name));
+  }
+
+  // A start that only hands its files to the running instance ends here, before the window
+  // system is touched: that is most of a second start's time.
+  std::string quick_problem;
+  {
+    std::string error;
+    const std::string folder = poro::SingleInstanceFolder(error);
+    poro::THandOverMessage message;
+    message.Files = names;
+    if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN")) message.ActivationToken = token;
+    const std::string frame = folder.empty() ? std::string() : poro::EncodeHandOver(message);
+    if (!frame.empty() && poro::TryHandOver(folder, "PoroEditor", frame, poro::kHandOverAck, 5000,
+                                            quick_problem) == poro::THandOverTry::kHandedOver)
+      return 0;
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("PoroEditor"));
   QGuiApplication::setDesktopFileName(QStringLiteral("poroeditor"));
   QApplication::setWindowIcon(poro::ProgramIcon());
-
-  // Every file argument, absolute and normalised as the user named it (links not resolved).
   QStringList files;
-  for (const std::string& arg : command_line.Files) {
-    std::string name = poro::ExactFileName(arg);
-    if (!name.empty()) files << QFile::decodeName(QByteArray::fromStdString(name));
-  }
+  for (const std::string& name : names)
+    files << QFile::decodeName(QByteArray::fromStdString(name));
 
   poro::TSingleInstance instance;
-  switch (instance.Start(files)) {
+  // A message that went out without an answer is not sent again: this start keeps its files.
+  const poro::TSingleInstance::TRole role =
+      quick_problem.empty() ? instance.Start(files) : poro::TSingleInstance::TRole::kAlone;
+  const QString problem =
+      quick_problem.empty() ? instance.Problem() : QString::fromStdString(quick_problem);
+  switch (role) {
     case poro::TSingleInstance::TRole::kHandedOver:
       return 0;
     case poro::TSingleInstance::TRole::kAlone:
       // The user's request is never dropped: the files open in a window of this start.
       std::fprintf(stderr, "ぽろエディタ: %s。このウィンドウで開きます。\n",
-                   instance.Problem().toLocal8Bit().constData());
+                   problem.toLocal8Bit().constData());
       break;
     case poro::TSingleInstance::TRole::kFirst:
       break;
   }
 
+  poro::TStartupProbe* probe = poro::TStartupProbe::InstallFromEnvironment(&app);
   // The stored settings on the editor and the window's size and position. The store outlives
   // the window, which keeps it for the settings window.
   poro::TRegManager store;
@@ -61,7 +89,8 @@ int main(int argc, char** argv) {
   form.resize(settings.Width, settings.Height);
   form.move(settings.Left, settings.Top);
   QObject::connect(&instance, &poro::TSingleInstance::FilesHandedOver, &form,
-                   [&form](const QStringList& handed, const QString& token) {
+                   [&form, probe](const QStringList& handed, const QString& token) {
+                     if (probe) probe->HandedOver();
                      form.HandOver(handed);
                      poro::RaiseWindow(&form, token);
                    });

@@ -156,6 +156,7 @@ void TEditor::PaintRow(Canvas& canvas, TFountainParser& parser, std::int64_t row
     out.Clip = rect;
     out.Text = std::string_view(text).substr(0, row_len);
     out.Spans = spans;
+    out.Back = back;
     canvas.DrawRowText(out);
     // Underlined text gets a dotted line on the cell's last pixel row; struck-out text a line
     // through its middle.

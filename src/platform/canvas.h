@@ -87,6 +87,9 @@ struct TRowText {
   TCanvasRect Clip;  // nothing is drawn outside it
   std::string_view Text;
   std::span<const TTextSpan> Spans;
+  // The colour the row's cells were filled with just before, when the caller knows it: the
+  // canvas may then keep the row as a finished picture and copy it on later paints.
+  TCanvasColor Back = kCanvasTransparent;
 };
 
 class Canvas {

@@ -2,11 +2,14 @@
 // scrolling, the input method's cursor rectangle, and coloured text painted in its cells.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -14,6 +17,7 @@
 #include "app/mx_form.h"
 #include "editor/ui/editor_widget.h"
 #include "fountain/editor_fountain.h"
+#include "platform/qt/qt_canvas.h"
 
 namespace poro {
 namespace {
@@ -161,6 +165,58 @@ TEST(EditorWidget, PaintsColouredTokensInTheirCells) {
   EXPECT_EQ(CountColor(img, cells(1, 0, 4), QColor(0, 0, 128)), 0);
   EXPECT_GT(CountColor(img, cells(1, 15, 22), QColor(0, 128, 128)), 10);
   EXPECT_EQ(CountColor(img, cells(1, 0, 15), QColor(0, 128, 128)), 0);
+}
+
+}  // namespace
+}  // namespace poro
+
+namespace poro {
+namespace {
+
+// Rows kept as pictures must paint exactly what drawing their glyphs paints, and a row whose
+// text, colours or selection changed must not come back from an old picture.
+TEST(EditorWidget, RowPicturesPaintWhatTheGlyphsPaint) {
+  Shown s;
+  SetMainWindowDefaults(s.e().View().Fountain());
+  s.e().Lines().SetTextStr(
+      "\x8A\xBF\x8E\x9A\x82\xA9\x82\xC8\xB6\xC5 abc\r\n\tfor x = 1; // \x83\x52\x83\x81\r\n"
+      "\"str\" 0x1F return\r\n");
+  QImage img(s.w.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  auto paint = [&](bool pictures) {
+    s.w.GlyphCache().SetPictures(pictures);
+    img.fill(Qt::magenta);
+    QPainter p(&img);
+    TQtCanvas canvas(p, s.w.GlyphCache());
+    s.e().Paint(canvas, TCanvasRect{0, 0, img.width(), img.height()});
+    p.end();
+    return img.copy();
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"unchanged", [] {}},
+      {"text of a row changed", [&] { s.e().Lines().Put(0, "\x82\xA0abc"); }},
+      {"selection over a row",
+       [&] {
+         s.e().SetSelStart(2);
+         s.e().SetSelLength(12);
+       }},
+      {"selection gone", [&] { s.e().SetSelLength(0); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    // First from the pictures the step before left (stale ones would show here), then from
+    // glyphs alone, then from pictures made afresh.
+    const QImage kept = paint(true);
+    const QImage glyphs = paint(false);
+    const QImage fresh = paint(true);
+    EXPECT_EQ(kept, glyphs);
+    EXPECT_EQ(fresh, glyphs);
+    paint(true);
+  }
 }
 
 }  // namespace

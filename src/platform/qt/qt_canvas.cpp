@@ -15,6 +15,9 @@ namespace poro {
 
 namespace {
 
+// Memory the kept row pictures may take; past it they are dropped and made again as painted.
+constexpr std::size_t kPictureBudget = std::size_t{48} << 20;
+
 // Japanese monospace families, in order of preference.
 const char* const kJapaneseMonospace[] = {"IPAGothic", "IPAゴシック", "Noto Sans Mono CJK JP",
                                           "VL Gothic", "TakaoGothic"};
@@ -79,6 +82,7 @@ TTextMetrics DisplayFontMetrics(const TFontSpec& face) {
 
 void TGlyphCache::Clear() {
   rows_.clear();
+  picture_bytes_ = 0;
   has_font_ = false;
   ++font_serial_;
 }
@@ -99,6 +103,12 @@ void TGlyphCache::SetFont(const TFontSpec& face) {
   has_font_ = true;
   ++font_serial_;
   rows_.clear();
+}
+
+void TGlyphCache::DropPictures() {
+  for (auto& [key, entry] : rows_)
+    entry.Picture = QImage();
+  picture_bytes_ = 0;
 }
 
 const QRawFont& TGlyphCache::RawFont(int style) {
@@ -193,18 +203,12 @@ void TQtCanvas::FillRect(const TCanvasRect& rect, TCanvasColor color) {
 void TQtCanvas::DrawRowText(const TRowText& row) {
   if (row.Clip.Empty() || row.Text.empty()) return;
   if (!cache_.has_font_) cache_.SetFont(TFontSpec{});
-  const QRect clip(row.Clip.Left, row.Clip.Top, row.Clip.Width(), row.Clip.Height());
-  // Backgrounds of spans that have one.
-  for (const TTextSpan& s : row.Spans) {
-    if (s.BkColor == kCanvasTransparent) continue;
-    const QRect r =
-        QRect(row.X + s.Start * row.CellWidth, row.Y, s.Length * row.CellWidth, row.Height)
-            .intersected(clip);
-    if (!r.isEmpty()) painter_.fillRect(r, ToQColor(s.BkColor));
-  }
   TGlyphCache::Entry* e = &cache_.scratch_;
   if (row.Key >= 0) {
-    if (cache_.rows_.size() > 4096) cache_.rows_.clear();
+    if (cache_.rows_.size() > 4096) {
+      cache_.rows_.clear();
+      cache_.picture_bytes_ = 0;
+    }
     e = &cache_.rows_[row.Key];
   }
   const bool same = e->FontSerial == cache_.font_serial_ && e->CellWidth == row.CellWidth &&
@@ -212,43 +216,104 @@ void TQtCanvas::DrawRowText(const TRowText& row) {
                     std::equal(e->Spans.begin(), e->Spans.end(), row.Spans.begin(),
                                [](const TTextSpan& a, const TTextSpan& b) {
                                  return a.Start == b.Start && a.Length == b.Length &&
-                                        a.Color == b.Color && a.Style == b.Style;
+                                        a.Color == b.Color && a.BkColor == b.BkColor &&
+                                        a.Style == b.Style;
                                });
-  if (!same || row.Key < 0) cache_.Build(*e, row);
+  if (!same || row.Key < 0) {
+    cache_.Build(*e, row);
+    if (!e->Picture.isNull()) {
+      cache_.picture_bytes_ -= static_cast<std::size_t>(e->Picture.sizeInBytes());
+      e->Picture = QImage();
+    }
+  }
+  const QRect clip(row.Clip.Left, row.Clip.Top, row.Clip.Width(), row.Clip.Height());
+  const int width = static_cast<int>(row.Text.size()) * row.CellWidth;
+  const QRect cells(row.X, row.Y, width, row.Height);
+
+  // A row on a known background is kept as a picture: later paints copy pixels instead of
+  // blending every glyph again, which is most of a repaint's cost.
+  const qreal dpr = painter_.device()->devicePixelRatioF();
+  if (cache_.pictures_ && row.Key >= 0 && row.Back != kCanvasTransparent && PicturesAllowed() &&
+      width * dpr <= 8192) {
+    if (e->Picture.isNull() || e->PictureBack != row.Back || e->Picture.devicePixelRatio() != dpr) {
+      if (!e->Picture.isNull())
+        cache_.picture_bytes_ -= static_cast<std::size_t>(e->Picture.sizeInBytes());
+      if (cache_.picture_bytes_ > kPictureBudget) cache_.DropPictures();
+      QImage picture(static_cast<int>(std::ceil(width * dpr)),
+                     static_cast<int>(std::ceil(row.Height * dpr)), QImage::Format_RGB32);
+      picture.setDevicePixelRatio(dpr);
+      picture.fill(ToQColor(row.Back));
+      {
+        QPainter p(&picture);
+        DrawEntry(p, *e, row, QPointF(0, 0));
+      }
+      e->Picture = std::move(picture);
+      e->PictureBack = row.Back;
+      cache_.picture_bytes_ += static_cast<std::size_t>(e->Picture.sizeInBytes());
+    }
+    const QRect target = cells.intersected(clip);
+    if (!target.isEmpty()) {
+      const QRectF source(QPointF(target.x() - row.X, target.y() - row.Y) * dpr,
+                          QSizeF(target.size()) * dpr);
+      painter_.drawImage(QRectF(target), e->Picture, source);
+    }
+    return;
+  }
 
   // Clip only a row that reaches outside its rectangle (scrolled sideways, or cut by the
   // repaint's own rectangle); saving and restoring the painter for every row costs.
-  const int text_right = row.X + static_cast<int>(row.Text.size()) * row.CellWidth;
-  const bool clip_needed = row.Clip.Left > row.X || row.Clip.Right < text_right ||
+  const bool clip_needed = row.Clip.Left > row.X || row.Clip.Right < row.X + width ||
                            row.Clip.Top > row.Y || row.Clip.Bottom < row.Y + row.Height;
   if (clip_needed) {
     const bool clipped = painter_.hasClipping();
     painter_.save();
     painter_.setClipRect(clip, clipped ? Qt::IntersectClip : Qt::ReplaceClip);
   }
-  const QPointF origin(row.X, row.Y);
+  DrawEntry(painter_, *e, row, QPointF(row.X, row.Y));
+  if (clip_needed) painter_.restore();
+}
+
+void TQtCanvas::DrawEntry(QPainter& painter, const TGlyphCache::Entry& e, const TRowText& row,
+                          QPointF origin) {
+  // Backgrounds of spans that have one.
+  for (const TTextSpan& s : e.Spans) {
+    if (s.BkColor == kCanvasTransparent) continue;
+    painter.fillRect(QRectF(origin.x() + s.Start * row.CellWidth, origin.y(),
+                            s.Length * row.CellWidth, row.Height),
+                     ToQColor(s.BkColor));
+  }
   TCanvasColor pen = kCanvasTransparent;
-  for (const TGlyphCache::Run& run : e->Runs) {
-    const TCanvasColor c = e->Spans[static_cast<std::size_t>(run.Span)].Color;
+  for (const TGlyphCache::Run& run : e.Runs) {
+    const TCanvasColor c = e.Spans[static_cast<std::size_t>(run.Span)].Color;
     if (c != pen) {
-      painter_.setPen(ToQColor(c));
+      painter.setPen(ToQColor(c));
       pen = c;
     }
-    painter_.drawGlyphRun(origin, run.Glyphs);
+    painter.drawGlyphRun(origin, run.Glyphs);
     // A font without a bold face that the font system does not embolden either: strike the
     // glyphs once more a pixel to the right.
-    if ((e->Spans[static_cast<std::size_t>(run.Span)].Style & kStyleBold) &&
+    if ((e.Spans[static_cast<std::size_t>(run.Span)].Style & kStyleBold) &&
         run.Glyphs.rawFont().weight() < QFont::DemiBold) {
-      painter_.drawGlyphRun(origin + QPointF(1, 0), run.Glyphs);
+      painter.drawGlyphRun(origin + QPointF(1, 0), run.Glyphs);
     }
   }
-  for (const TGlyphCache::Fallback& f : e->Fallbacks) {
-    const TTextSpan& s = e->Spans[static_cast<std::size_t>(f.Span)];
-    painter_.setFont(cache_.fonts_.Font[static_cast<std::size_t>(StyleIndex(s.Style))]);
-    painter_.setPen(ToQColor(s.Color));
-    painter_.drawText(origin + f.Pos, f.Text);
+  for (const TGlyphCache::Fallback& f : e.Fallbacks) {
+    const TTextSpan& s = e.Spans[static_cast<std::size_t>(f.Span)];
+    painter.setFont(cache_.fonts_.Font[static_cast<std::size_t>(StyleIndex(s.Style))]);
+    painter.setPen(ToQColor(s.Color));
+    painter.drawText(origin + f.Pos, f.Text);
   }
-  if (clip_needed) painter_.restore();
+}
+
+// Pictures are pixels: only for painting on the screen or an image, never into a printer's or
+// a PDF's vector output, and only without scaling or rotation.
+bool TQtCanvas::PicturesAllowed() const {
+  const QPaintDevice* device = painter_.device();
+  if (!device) return false;
+  const int type = device->devType();
+  if (type != QInternal::Widget && type != QInternal::Image && type != QInternal::Pixmap)
+    return false;
+  return painter_.worldTransform().type() <= QTransform::TxTranslate;
 }
 
 void TQtCanvas::Line(int x1, int y1, int x2, int y2, TCanvasColor color) {

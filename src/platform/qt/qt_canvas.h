@@ -43,6 +43,11 @@ class TGlyphCache {
   // Drops every entry (the next paint is a cold one).
   void Clear();
   std::size_t Size() const { return rows_.size(); }
+  // Whether rows drawn on a known background are kept as pictures (on by default).
+  void SetPictures(bool on) {
+    pictures_ = on;
+    if (!on) DropPictures();
+  }
 
  private:
   friend class TQtCanvas;
@@ -62,6 +67,9 @@ class TGlyphCache {
     std::uint64_t FontSerial = 0;
     std::vector<Run> Runs;
     std::vector<Fallback> Fallbacks;
+    // The finished row on its background, when the row was drawn with a known one.
+    QImage Picture;
+    TCanvasColor PictureBack = kCanvasTransparent;
   };
   // The fonts of one stored font, by style (bold, italic).
   struct Fonts {
@@ -74,11 +82,14 @@ class TGlyphCache {
   const QRawFont& RawFont(int style);
   void SetFont(const TFontSpec& face);
   void Build(Entry& e, const TRowText& row);
+  void DropPictures();
 
   Fonts fonts_;
   bool has_font_ = false;
   std::uint64_t font_serial_ = 0;
   std::unordered_map<std::int64_t, Entry> rows_;
+  std::size_t picture_bytes_ = 0;
+  bool pictures_ = true;
   Entry scratch_;
   std::map<std::pair<TCanvasColor, TCanvasColor>, QImage> dots_;
 };
@@ -97,6 +108,10 @@ class TQtCanvas : public Canvas {
   void DrawImage(int x, int y, int list, int index) override;
 
  private:
+  // Span backgrounds and glyphs of a built entry, the row's first cell at `origin`.
+  void DrawEntry(QPainter& painter, const TGlyphCache::Entry& e, const TRowText& row,
+                 QPointF origin);
+  bool PicturesAllowed() const;
   QPainter& painter_;
   TGlyphCache& cache_;
 };

@@ -26,36 +26,10 @@
 namespace poro {
 namespace {
 
-// A runtime folder is used only when it is a real folder of ours that nobody else can enter.
-std::string CheckOwnFolder(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return path + ": " + std::strerror(errno);
-  if (!S_ISDIR(st.st_mode)) return path + " はフォルダではありません";
-  if (st.st_uid != geteuid()) return path + " は別のユーザーのものです";
-  if ((st.st_mode & 077) != 0) return path + " は他のユーザーからも使えます";
-  return std::string();
-}
-
 // How long to wait between attempts while the running instance is still starting.
 constexpr int kRetryMs = 30;
 
 }  // namespace
-
-std::string SingleInstanceFolder(std::string& error) {
-  error.clear();
-  if (const char* rt = std::getenv("XDG_RUNTIME_DIR"); rt && rt[0] == '/') {
-    if (CheckOwnFolder(rt).empty()) return rt;
-  }
-  const char* tmp = std::getenv("TMPDIR");
-  std::string base = (tmp && tmp[0] == '/') ? tmp : "/tmp";
-  std::string folder = base + "/poro-editor-" + std::to_string(geteuid());
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    error = folder + ": " + std::strerror(errno);
-    return std::string();
-  }
-  error = CheckOwnFolder(folder);
-  return error.empty() ? folder : std::string();
-}
 
 TSingleInstance::TSingleInstance(QString name, QObject* parent)
     : QObject(parent), name_(std::move(name)) {}

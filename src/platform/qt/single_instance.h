@@ -11,18 +11,14 @@
 #include <deque>
 #include <string>
 
+#include "platform/hand_over_client.h"
+
 class QLocalServer;
 class QLocalSocket;
 class QTimer;
 class QWidget;
 
 namespace poro {
-
-// The folder for the lock and the socket: $XDG_RUNTIME_DIR when it is set and absolute, else
-// "poro-editor-<uid>" under the temporary folder, created with mode 0700. A folder of that
-// name that is not a real folder, is owned by another user or can be reached by others is
-// refused. Empty (with the reason in `error`) when there is no usable folder.
-std::string SingleInstanceFolder(std::string& error);
 
 class TSingleInstance : public QObject {
   Q_OBJECT
