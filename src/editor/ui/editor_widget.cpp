@@ -309,6 +309,11 @@ void TEditorWidget::focusInEvent(QFocusEvent* event) {
   editor_->FocusIn();
 }
 
+void TEditorWidget::hideEvent(QHideEvent* event) {
+  glyphs_.DropPictures();
+  QAbstractScrollArea::hideEvent(event);
+}
+
 void TEditorWidget::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   editor_->FocusOut();

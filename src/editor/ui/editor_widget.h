@@ -112,6 +112,8 @@ class TEditorWidget : public QAbstractScrollArea, public EditorHost {
   // to wherever it is dropped; returns when it is over.
   static QMimeData* MakeDragData(const std::string& text);
   virtual void RunDrag(QMimeData* data);
+  // A hidden page gives back the memory of its row pictures.
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void Blink();

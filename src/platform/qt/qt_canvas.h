@@ -43,6 +43,8 @@ class TGlyphCache {
   // Drops every entry (the next paint is a cold one).
   void Clear();
   std::size_t Size() const { return rows_.size(); }
+  // Gives back the memory of the row pictures; they are made again as rows are painted.
+  void DropPictures();
   // Whether rows drawn on a known background are kept as pictures (on by default).
   void SetPictures(bool on) {
     pictures_ = on;
@@ -82,7 +84,6 @@ class TGlyphCache {
   const QRawFont& RawFont(int style);
   void SetFont(const TFontSpec& face);
   void Build(Entry& e, const TRowText& row);
-  void DropPictures();
 
   Fonts fonts_;
   bool has_font_ = false;
