@@ -197,7 +197,7 @@ TEST(EditorWidget, RowPicturesPaintWhatTheGlyphsPaint) {
   };
   const Step steps[] = {
       {"unchanged", [] {}},
-      {"text of a row changed", [&] { s.e().Lines().Put(0, "\x82\xA0abc"); }},
+      {"text of a row changed", [&] { s.e().Lines().Put(0, "\x82\xA0" "abc"); }},
       {"selection over a row",
        [&] {
          s.e().SetSelStart(2);
