@@ -52,11 +52,12 @@ else
   echo "idle peak memory: ours $((ours_kb / 1024)) MB (the minimal Qt peer is not built)"
 fi
 
-# The 100 MB file: our start to its first paint against the load benchmark's load alone.
+# The 100 MB file: our start to its first paint against the load benchmark. Word wrap is on in
+# the stored defaults, so the benchmark's load with WrapAll after it is the like for like.
 [ -f "$big" ] || "$gen" gen "$big" 100 57
 load=999
 for _ in 1 2 3; do
-  l=$("$gen" load "$big" | sed -E 's/load ([0-9.]+) s.*/\1/')
+  l=$("$gen" wrap "$big" | sed -E 's/load ([0-9.]+) s, WrapAll ([0-9.]+) s.*/\1 + \2/')
   load=$(python3 -c "print(min($load, $l))")
 done
 for _ in 1 2 3; do
@@ -70,7 +71,7 @@ done | python3 -c "
 import sys
 t = min(float(x) for x in sys.stdin.read().split())
 load = $load * 1000
-print(f'start with the 100 MB file to its first paint: best {t:.0f} ms; the load benchmark {load:.0f} ms; over it {t - load:.0f} ms (limit 150)' + ('' if t - load <= 150 else '  OVER'))"
+print(f'start with the 100 MB file (word wrap on, as stored by default) to its first paint: best {t:.0f} ms; the load benchmark with WrapAll {load:.0f} ms; over it {t - load:.0f} ms (limit 150)' + ('' if t - load <= 150 else '  OVER'))"
 
 log="$work/first.log"
 PORO_STARTUP_PROBE="$log" "$exe" >/dev/null 2>&1 &
