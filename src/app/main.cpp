@@ -1,6 +1,7 @@
 // The program's start: one instance per user, then the main window.
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/mx_form.h"
 #include "app/program_data.h"
 #include "app/startup_probe.h"
+#include "app/splash_window.h"
 #include "editor/ui/editor_widget.h"
 #include "platform/hand_over_client.h"
 #include "platform/qt/single_instance.h"
@@ -75,6 +77,11 @@ int main(int argc, char** argv) {
       break;
   }
 
+  // Only the start that keeps a window shows the splash; it closes itself once the window is up.
+  QPointer<poro::TSplashWindow> splash = new poro::TSplashWindow;
+  splash->show();
+  QApplication::processEvents();
+
   poro::TStartupProbe* probe = poro::TStartupProbe::InstallFromEnvironment(&app);
   // The stored settings on the editor and the window's size and position. The store outlives
   // the window, which keeps it for the settings window.
@@ -96,5 +103,8 @@ int main(int argc, char** argv) {
                    });
   form.show();
   form.OpenCommandLine(files);
-  return QApplication::exec();
+  if (splash) splash->Finish();
+  const int status = QApplication::exec();
+  delete splash;
+  return status;
 }

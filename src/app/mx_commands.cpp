@@ -14,10 +14,12 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/command_icons.h"
 #include "app/editor_page.h"
 #include "app/mx_form.h"
+#include "app/mx_panes.h"
 #include "editor/editor.h"
 #include "editor/editor_prop.h"
 #include "editor/ui/editor_widget.h"
@@ -441,6 +443,7 @@ void Tmx_form::EndSplit(TPage& page) {
 void Tmx_form::al_ExploerExecute() {
   if (!file_list_) return;
   file_list_->setHidden(!file_list_->isHidden());
+  panes_->FollowActiveDocument();
 }
 
 void Tmx_form::al_CloseKensakuExecute() {
@@ -457,6 +460,7 @@ void Tmx_form::CloseSearchPane() {
 void Tmx_form::al_ConfigExecute() {
   if (!settings_store_) return;
   TfmTools tools(*settings_store_, this);
+  tools.SettingsStartPage = std::exchange(SettingsStartPage, 0);
   tools.OnApplySettings = [this] { ApplySettings(); };
   tools.exec();
 }
@@ -477,6 +481,7 @@ void Tmx_form::ApplySettings() {
   QuoteString = settings.QuoteString;
   BreakCount = EffectiveBreakCount(settings.BreakCount);
   if (tool_bar_) tool_bar_->setVisible(settings.ToolBarVisible);
+  panes_->SetFileListExtensions(settings.FileListExtensions);
   UpdateActions();
 }
 

@@ -28,6 +28,8 @@
 #include <QVBoxLayout>
 
 #include "app/editor_page.h"
+#include "app/file_list_pane.h"
+#include "app/mx_panes.h"
 #include "editor/editor.h"
 #include "editor/editor_prop.h"
 #include "editor/ui/editor_widget.h"
@@ -88,17 +90,9 @@ Tmx_form::Tmx_form(QWidget* parent, TDialogs* dialogs)
   // The file list beside the pages, the search results below them; both start hidden.
   outer_splitter_ = new QSplitter(Qt::Horizontal, this);
   outer_splitter_->setObjectName(QStringLiteral("Spl_Left"));
-  auto* tree = new QTreeView(outer_splitter_);
-  tree->setObjectName(QStringLiteral("mx_FileList"));
-  auto* model = new QFileSystemModel(tree);
-  model->setRootPath(QDir::currentPath());
-  tree->setModel(model);
-  for (int column = 1; column < model->columnCount(); ++column)
-    tree->hideColumn(column);
-  tree->header()->hide();
-  tree->setRootIndex(model->index(QDir::currentPath()));
-  tree->hide();
-  file_list_ = tree;
+  auto* file_list = new TFileListPane(outer_splitter_);
+  file_list->hide();
+  file_list_ = file_list;
   inner_splitter_ = new QSplitter(Qt::Vertical, outer_splitter_);
   inner_splitter_->setObjectName(QStringLiteral("Spl_Btm"));
   inner_splitter_->addWidget(page_control_);
@@ -138,7 +132,9 @@ Tmx_form::Tmx_form(QWidget* parent, TDialogs* dialogs)
   });
 
   ws_ = std::make_unique<TWorkspace>(*this, *dialogs_);
+  panes_ = std::make_unique<TMxPanes>(this, file_list, *ws_, *dialogs_);
   CreateActions();
+  BindPanes();
   CreateResultsPane();
   // The first page, "無題(1)"; the next new document is number 2.
   ws_->al_NewExecute();
@@ -266,6 +262,7 @@ void Tmx_form::PageMoved(int from, int to) {
 }
 
 void Tmx_form::ActivePageChanged(int index) {
+  if (panes_) panes_->FollowActiveDocument();
   if (page_control_->currentIndex() == index) return;
   syncing_ = true;
   page_control_->setCurrentIndex(index);
@@ -301,6 +298,10 @@ void Tmx_form::ProcessPendingEvents() {
 
 void Tmx_form::RestoreIfMinimised() {
   if (isMinimized()) showNormal();
+}
+
+void Tmx_form::FileOpened(const std::string& path) {
+  if (panes_) panes_->FileOpened(path);
 }
 
 void Tmx_form::OpenCommandLine(const QStringList& files) {
@@ -366,7 +367,10 @@ bool Tmx_form::eventFilter(QObject* watched, QEvent* event) {
       if (watched == widget) return FormKeyDown(static_cast<QKeyEvent*>(event));
       break;
     case QEvent::MouseButtonPress:
-      if (watched != widget) ws_->CheckFileUpdate();
+      if (watched != widget) {
+        ws_->CheckFileUpdate();
+        panes_->FollowActiveDocument();
+      }
       break;
     case QEvent::MouseButtonDblClick:
       if (watched != widget && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -403,6 +407,9 @@ void Tmx_form::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // The recent-files list is written whenever the window really closes, with or without the
+  // exit question.
+  panes_->SaveHistory();
   event->accept();
 }
 

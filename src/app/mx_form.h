@@ -33,6 +33,7 @@ namespace poro {
 
 class TEditor;
 class TEditorWidget;
+class TMxPanes;
 class TEditorProp;
 class TFormSearch;
 class TReplaceDialog;
@@ -127,6 +128,11 @@ class Tmx_form : public QMainWindow, public TWorkspaceHost {
   QWidget* FileListPane() const { return file_list_; }
   QWidget* ResultsPanel() const { return results_panel_; }
 
+  // The file-list pane, recent files, help and About.
+  TMxPanes& Panes() const { return *panes_; }
+  // The page the settings window opens on once (5: the file-list pane's extensions).
+  int SettingsStartPage = 0;
+
   // ---- commands ----
   void al_NewExecute() { ws_->al_NewExecute(); }
   void al_OpenExecute() { ws_->al_OpenExecute(); }
@@ -173,6 +179,7 @@ class Tmx_form : public QMainWindow, public TWorkspaceHost {
   void RestoreIfMinimised() override;
   void EndSplit(TPage& page) override;
   void CloseSearchPane() override;
+  void FileOpened(const std::string& path) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -184,6 +191,7 @@ class Tmx_form : public QMainWindow, public TWorkspaceHost {
 
  private:
   void CreateActions();
+  void BindPanes();
   void CreateMenus();
   void CreateResultsPane();
   // Keys, clicks and double clicks of the results pane; true when consumed.
@@ -228,6 +236,7 @@ class Tmx_form : public QMainWindow, public TWorkspaceHost {
   TReplaceDialog* replace_dialog_ = nullptr;
   std::unique_ptr<TRegManager> search_store_;
   bool transparent_ = false;
+  std::unique_ptr<TMxPanes> panes_;
   bool syncing_ = false;  // the window is mirroring the workspace: tab signals are not news
   bool link_cursor_ = false;
 };
