@@ -31,7 +31,9 @@ TFileListPane::TFileListPane(QWidget* parent)
       model_(new QFileSystemModel(this)),
       settings_button_(new QPushButton(QStringLiteral("表示の設定"), this)),
       collapse_button_(new QPushButton(QStringLiteral("全て縮小"), this)),
-      root_button_(new QPushButton(QString::fromStdString(toggle_.Caption()), this)) {
+      root_button_(new QPushButton(this)) {
+  // The toggle is a later member: its caption is read once it exists.
+  root_button_->setText(QString::fromStdString(toggle_.Caption()));
   setObjectName(QStringLiteral("Pnl_Exp"));
   tree_->setObjectName(QStringLiteral("mx_FolderTreeViewEx"));
   settings_button_->setObjectName(QStringLiteral("btn_expShow"));

@@ -88,8 +88,18 @@ void TRecentFiles::FillMenu(QMenu* menu) {
 
 void TRecentFiles::AttachMenu(QMenu* menu) {
   menu_ = menu;
+  // Refilled once control is back in the event loop: a change can come from inside the
+  // triggered signal of an entry, which the refill deletes.
   histories_.OnChange = [this] {
-    if (menu_) FillMenu(menu_);
+    if (refill_pending_) return;
+    refill_pending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          refill_pending_ = false;
+          if (menu_) FillMenu(menu_);
+        },
+        Qt::QueuedConnection);
   };
   if (menu_) FillMenu(menu_);
 }

@@ -65,6 +65,7 @@ class TRecentFiles : public QObject {
   TDialogs& dialogs_;
   std::function<void(const std::string&)> open_;
   QPointer<QMenu> menu_;
+  bool refill_pending_ = false;
 };
 
 }  // namespace poro

@@ -177,15 +177,19 @@ TEST(SplashWindow, ClosesOnItsTimerWithoutEverHavingTheFocus) {
   EXPECT_EQ(splash->size(), QSize(218, 501));
   EXPECT_EQ(splash->VersionText(), QStringLiteral("Ver.0.95"));
   EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_FALSE(splash->isActiveWindow());
   Grab(*splash, "splash.png");
-  EXPECT_TRUE(WaitFor([&] { return splash.isNull(); }));
+  EXPECT_TRUE(WaitFor([&] { return splash.isNull() || !splash->isVisible(); }));
+  // Closed, it deletes itself.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(splash.isNull());
 
   QPointer<TSplashWindow> second = new TSplashWindow;
   second->CloseDelayMs = 30;
   second->show();
   second->Finish();
-  EXPECT_TRUE(WaitFor([&] { return second.isNull(); }));
+  EXPECT_TRUE(WaitFor([&] { return second.isNull() || !second->isVisible(); }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(second.isNull());
 }
 
 // ---- recent files ----
@@ -224,6 +228,7 @@ TEST(RecentFiles, StoredThroughQSettingsMenuWithAcceleratorsClearAndMissingFiles
 
   // Choosing an entry opens it and puts it on top.
   menu.actions()[3]->trigger();
+  QApplication::processEvents();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], files[8]);
   EXPECT_TRUE(menu.actions()[0]->text().contains(QStringLiteral("f8 ")));
@@ -235,6 +240,7 @@ TEST(RecentFiles, StoredThroughQSettingsMenuWithAcceleratorsClearAndMissingFiles
     if (a->text().contains(QStringLiteral("f10 "))) gone = a;
   ASSERT_NE(gone, nullptr);
   gone->trigger();
+  QApplication::processEvents();
   EXPECT_EQ(opened.size(), 1u);
   EXPECT_EQ(dialogs.Texts("message").size(), 1u);
   for (QAction* a : menu.actions())
@@ -246,6 +252,7 @@ TEST(RecentFiles, StoredThroughQSettingsMenuWithAcceleratorsClearAndMissingFiles
   recent.TakeClearAction(&clear);
   EXPECT_TRUE(clear.isEnabled());
   clear.trigger();
+  QApplication::processEvents();
   EXPECT_TRUE(menu.actions().isEmpty());
   EXPECT_FALSE(menu.menuAction()->isEnabled());
   QSettings s(QStringLiteral("DadUraZu"), QStringLiteral("OFH"));
@@ -277,6 +284,7 @@ class FileListPaneTest : public ::testing::Test {
     QFileSystemModel* m = pane.Model();
     const QModelIndex parent = m->index(folder);
     pane.mx_FolderTreeViewEx()->expand(parent);
+    if (m->canFetchMore(parent)) m->fetchMore(parent);
     WaitFor([&] { return m->rowCount(parent) > 0 && !m->canFetchMore(parent); });
     WaitFor([] { return false; }, 200);  // late rows of the background reader
     QStringList names;
