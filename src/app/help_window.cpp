@@ -1,9 +1,7 @@
 // The help window over our HTML help pages, and where those pages are found.
 #include "app/help_window.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -12,20 +10,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/program_data.h"
 #include "platform/dialogs.h"
-#include "platform/help_location.h"
-
-#ifndef PORO_SOURCE_HELP_DIR
-#define PORO_SOURCE_HELP_DIR ""
-#endif
 
 namespace poro {
 
 QString HelpFolder() {
-  const std::string exe_dir =
-      QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-  const std::string found = FindHelpFolder(exe_dir, PORO_SOURCE_HELP_DIR);
-  return QFile::decodeName(QByteArray::fromStdString(found));
+  const QString contents = HelpPage(QStringLiteral("PORO"));
+  return contents.isEmpty() ? QString() : QFileInfo(contents).absolutePath();
 }
 
 THelpWindow::THelpWindow(QWidget* parent)

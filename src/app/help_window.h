@@ -12,8 +12,8 @@ namespace poro {
 
 class TDialogs;
 
-// The folder of the help pages: "<program folder>/../share/poro-editor/help" when installed,
-// else the source tree's share/help; empty when neither holds the pages.
+// The folder of the help pages (share/poroeditor/help of the install or of the build folder),
+// found through the contents page "PORO.html"; empty when the pages are not there.
 QString HelpFolder();
 
 class THelpWindow : public QDialog {
