@@ -329,10 +329,15 @@ class TEditor : public TEditorView {
   // Selects `length` bytes from the caret and shows them as HitStyle says; HitLength := length.
   void SetHitLength(std::int64_t length);
   // Finds the next (soDown) or previous hit after the selection or the caret, searching the
-  // document's text as one run, shows it and scrolls it into view. False when there is none.
+  // document's text as one run (rows joined, CR LF after each row that ends its line), shows it
+  // and scrolls it into view. False when there is none.
   virtual bool Search(std::string_view pattern, TSearchOptions options);
   // Whether the selected text is one whole hit of `pattern` under `options`.
   bool SelectionIsHit(std::string_view pattern, TSearchOptions options) const;
+  // Search reads the text a piece of about this many bytes at a time (whole lines, in place
+  // where the rows lie one after another in memory); small values let tests put hits on the
+  // pieces' edges.
+  void SetSearchPieceBytes(std::int64_t bytes) { FSearchPieceBytes = bytes < 1 ? 1 : bytes; }
   // Replaces every hit in the whole text, from its start, as one edit (one undo step) and puts
   // the caret after the last replacement. The number replaced (0: nothing changed).
   std::int64_t ReplaceAll(std::string_view pattern, std::string_view replacement,
@@ -525,6 +530,10 @@ class TEditor : public TEditorView {
 
   TColor FColor = clWhite;
   TEditorHitStyle FHitStyle = hsSelect;
+  std::int64_t FSearchPieceBytes = std::int64_t{4} << 20;
+  bool SearchInPieces(std::string_view pattern, TSearchOptions options, std::int64_t row,
+                      std::int64_t byte);
+  void ShowSearchHit(std::int64_t row, std::int64_t offset, std::int64_t length);
   TScrollStyle FScrollBars = ssNone;
   bool FReadOnly = false;
 

@@ -1,5 +1,5 @@
-// TEditor: search hits and their styles, finding over the document's text as one run, and
-// replacing every hit as one edit.
+// TEditor: search hits and their styles, finding over the document's text a piece at a time,
+// and replacing every hit as one edit.
 #include <algorithm>
 #include <vector>
 
@@ -30,6 +30,82 @@ std::string JoinedText(const TEditorScreenStrings& doc, std::int64_t from, std::
 std::int64_t RowSpan(const TEditorScreenStrings& doc, std::int64_t row) {
   return static_cast<std::int64_t>(doc.GetView(row).size()) +
          (doc.GetRowAttribute(row) == raCrlf ? 2 : 0);
+}
+
+// Rows joined as JoinedText does, one row at a time: a view of the document's own storage while
+// the rows lie there one after another with their CR LF between them (as a loaded file's rows
+// do), a copy once they do not.
+class TJoinedRows {
+ public:
+  explicit TJoinedRows(const TEditorScreenStrings& doc) : doc_(doc) {}
+
+  void Reset(std::int64_t row) {
+    next_ = row;
+    data_ = nullptr;
+    size_ = 0;
+    after_ = {};
+    copied_ = false;
+    copy_.clear();
+  }
+  std::int64_t NextRow() const { return next_; }
+  std::int64_t Size() const { return size_; }
+  // Whether the row added last ends its line (CR LF).
+  bool EndsLine() const { return ends_line_; }
+  std::string_view View() const {
+    return copied_ ? std::string_view(copy_)
+                   : std::string_view(data_, static_cast<std::size_t>(size_));
+  }
+
+  void Add() {
+    const std::string_view v = doc_.GetView(next_);
+    ends_line_ = doc_.GetRowAttribute(next_) == raCrlf;
+    const std::string_view brk = ends_line_ ? std::string_view("\r\n") : std::string_view();
+    if (!copied_) {
+      bool in_place = false;
+      if (!v.empty() && v.data() == after_.data() && v.size() <= after_.size()) {
+        // The row lies in the same storage as the one before it.
+        after_.remove_prefix(v.size());
+        in_place = after_.starts_with(brk);
+      } else if (!v.empty() && (!data_ || v.data() == data_ + size_)) {
+        if (!data_) data_ = v.data();
+        after_ = doc_.StorageAfter(next_, std::string_view::npos);
+        in_place = after_.starts_with(brk);
+      } else if (v.empty() && data_) {
+        // An empty row has no storage; its break follows the row before it there.
+        in_place = after_.starts_with(brk);
+      }
+      // A row cut at a lone CR or LF has another break in place: that piece is copied.
+      if (in_place) {
+        after_.remove_prefix(brk.size());
+        size_ += static_cast<std::int64_t>(v.size() + brk.size());
+        ++next_;
+        return;
+      }
+      copy_.assign(data_ ? data_ : "", static_cast<std::size_t>(size_));
+      copied_ = true;
+    }
+    copy_.append(v);
+    copy_.append(brk);
+    size_ = static_cast<std::int64_t>(copy_.size());
+    ++next_;
+  }
+
+ private:
+  const TEditorScreenStrings& doc_;
+  std::int64_t next_ = 0;
+  const char* data_ = nullptr;
+  std::int64_t size_ = 0;
+  std::string_view after_;  // the storage after the text so far, while it lies in place
+  bool ends_line_ = false;
+  bool copied_ = false;
+  std::string copy_;
+};
+
+// Bytes a piece reaches past its last candidate, so every hit starting there lies, with the
+// bytes its matching looks at, inside the piece: a pattern character matches at most two text
+// bytes and width folding at most doubles the pattern.
+std::int64_t PieceMargin(std::string_view pattern) {
+  return 8 * static_cast<std::int64_t>(pattern.size()) + 64;
 }
 
 }  // namespace
@@ -69,6 +145,10 @@ bool TEditor::Search(std::string_view pattern, TSearchOptions options) {
                                   static_cast<std::int64_t>(GetRowView(FRow).size()));
   }
   row = std::clamp<std::int64_t>(row, 0, n - 1);
+  // A hit can skip any number of line breaks or blanks: no margin holds it, so those searches
+  // still read the text as one run.
+  if (!options.Contains(soIncludeCRLF) && !options.Contains(soIncludeSpace))
+    return SearchInPieces(pattern, options, row, byte);
   // One run of text: forwards from the row before the start (so a whole word sees the byte
   // before it) to the end; backwards from the top to the row after the start.
   const std::int64_t first = down ? std::max<std::int64_t>(0, row - 1) : 0;
@@ -80,13 +160,94 @@ bool TEditor::Search(std::string_view pattern, TSearchOptions options) {
   start = std::clamp<std::int64_t>(start, 0, static_cast<std::int64_t>(text.size()));
   std::int64_t length = 0;
   if (!SearchBuffer(text, start, length, pattern, options)) return false;
+  ShowSearchHit(first, start, length);
+  return true;
+}
+
+void TEditor::ShowSearchHit(std::int64_t row, std::int64_t offset, std::int64_t length) {
   CaretBeginUpdate();
   if (FSel.SelectedOrHit()) ClearSelection();
-  SetCaretByOffset(first, start);
+  SetCaretByOffset(row, offset);
   SetHitLength(length);
   EmScrollCaret();
   CaretEndUpdate();
-  return true;
+}
+
+// The search over the same text as one run would see, a piece of whole lines at a time. A piece
+// begins at a line start (after a CR LF, so at a character start, and no word runs on into it)
+// and reaches a margin past its candidates, so each piece finds exactly the hits the whole text
+// has at its candidates.
+bool TEditor::SearchInPieces(std::string_view pattern, TSearchOptions options, std::int64_t row,
+                             std::int64_t byte) {
+  const std::int64_t n = RowCount();
+  const std::int64_t margin = PieceMargin(pattern);
+  const std::int64_t piece = FSearchPieceBytes;
+  auto ends_line = [&](std::int64_t r) { return FList->GetRowAttribute(r) == raCrlf; };
+  TJoinedRows rows(*FList);
+  if (options.Contains(soDown)) {
+    // From the row before the start (so a whole word sees the byte before it) to the end.
+    std::int64_t at = std::max<std::int64_t>(0, row - 1);
+    std::int64_t start = byte;  // from the start of row `at`
+    for (std::int64_t r = at; r < row; ++r)
+      start += RowSpan(*FList, r);
+    start = std::max<std::int64_t>(start, 0);
+    while (at < n) {
+      rows.Reset(at);
+      do {
+        rows.Add();
+      } while (rows.NextRow() < n && (rows.Size() < piece || !rows.EndsLine()));
+      const std::int64_t next = rows.NextRow(), candidates = rows.Size();
+      while (rows.NextRow() < n && (rows.Size() - candidates < margin || !rows.EndsLine()))
+        rows.Add();
+      if (start < candidates) {
+        std::int64_t s = std::max<std::int64_t>(0, start), length = 0;
+        if (SearchBufferWithin(rows.View(), s, length, pattern, options, 0, candidates - 1)) {
+          ShowSearchHit(at, s, length);
+          return true;
+        }
+      }
+      start -= candidates;
+      at = next;
+    }
+    return false;
+  }
+  // Backwards over the text from the top to the row after the start: first a piece from a line
+  // start at least a margin before the start (the search steps back from the start), then
+  // pieces before it, each reaching a margin into the one after it.
+  const std::int64_t end = std::min(n, row + 2);
+  std::int64_t at = row, before = byte;  // `before`: bytes from row `at` to the start
+  while (at > 0 && (before < margin || !ends_line(at - 1))) {
+    --at;
+    before += RowSpan(*FList, at);
+  }
+  rows.Reset(at);
+  while (rows.NextRow() < end)
+    rows.Add();
+  std::int64_t s = std::clamp<std::int64_t>(before, 0, rows.Size()), length = 0;
+  if (SearchBuffer(rows.View(), s, length, pattern, options)) {
+    ShowSearchHit(at, s, length);
+    return true;
+  }
+  while (at > 0) {
+    const std::int64_t after = at;  // the first row of the piece searched last
+    std::int64_t candidates = 0;
+    do {
+      --at;
+      candidates += RowSpan(*FList, at);
+    } while (at > 0 && (candidates < piece || !ends_line(at - 1)));
+    rows.Reset(at);
+    while (rows.NextRow() < after)
+      rows.Add();
+    while (rows.NextRow() < end && (rows.Size() - candidates < margin || !rows.EndsLine()))
+      rows.Add();
+    s = rows.Size();
+    length = 0;
+    if (SearchBufferWithin(rows.View(), s, length, pattern, options, 0, candidates - 1)) {
+      ShowSearchHit(at, s, length);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool TEditor::SelectionIsHit(std::string_view pattern, TSearchOptions options) const {

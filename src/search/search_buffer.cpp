@@ -496,6 +496,13 @@ constexpr Offset kSampleLen = Offset{1} << 16;
 
 bool SearchBuffer(std::string_view buffer, std::int64_t& start, std::int64_t& length,
                   std::string_view pattern, TSearchOptions options) {
+  return SearchBufferWithin(buffer, start, length, pattern, options, 0,
+                            static_cast<std::int64_t>(buffer.size()));
+}
+
+bool SearchBufferWithin(std::string_view buffer, std::int64_t& start, std::int64_t& length,
+                        std::string_view pattern, TSearchOptions options, std::int64_t first,
+                        std::int64_t last) {
   const auto n = static_cast<Offset>(buffer.size());
   if (pattern.empty() || n == 0) return false;
   if (start < 0 || start > n || length < 0) return false;
@@ -539,6 +546,9 @@ bool SearchBuffer(std::string_view buffer, std::int64_t& start, std::int64_t& le
     lo = 0;
     hi = s;
   }
+  lo = std::max(lo, first);
+  hi = std::min(hi, last);
+  if (hi < lo) return false;
 
   // A forward search for the pattern's own bytes is memmem's job; the others anchor on rare
   // bytes, chosen from a sample of the text on long scans.

@@ -66,4 +66,12 @@ constexpr TSearchOptions operator|(TSearchOption a, TSearchOption b) {
 bool SearchBuffer(std::string_view buffer, std::int64_t& start, std::int64_t& length,
                   std::string_view pattern, TSearchOptions options);
 
+// SearchBuffer for a caller that walks a long text a piece at a time: only hits that start in
+// [first, last] count, and the bytes around them serve as their context (the character starts,
+// the whole-word boundaries, the rest of a hit). A piece that begins after a line feed and
+// reaches far enough past `last` finds exactly the hits the whole text would have there.
+bool SearchBufferWithin(std::string_view buffer, std::int64_t& start, std::int64_t& length,
+                        std::string_view pattern, TSearchOptions options, std::int64_t first,
+                        std::int64_t last);
+
 }  // namespace poro

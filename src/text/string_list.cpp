@@ -230,6 +230,17 @@ std::string_view TheStringList::GetView(std::int64_t index) const {
   return {chunks_[it.chunk].data.Data.get() + it.offset, it.length};
 }
 
+std::string_view TheStringList::StorageAfter(std::int64_t index, std::size_t bytes) const {
+  CheckIndex(index);
+  const Item& it = At(index);
+  if (it.chunk == kNoChunk) return {};
+  const Chunk& c = chunks_[it.chunk];
+  const std::size_t from = std::size_t{it.offset} + it.length;
+  const std::size_t end = std::min(c.used, c.data.Size);
+  if (from >= end) return {};
+  return {c.data.Data.get() + from, std::min(bytes, end - from)};
+}
+
 std::string TheStringList::Get(std::int64_t index) const {
   return std::string(GetView(index));
 }

@@ -65,6 +65,9 @@ class TheStringList : public TStrings {
 
   // The row text without a copy; valid until the row list changes.
   std::string_view GetView(std::int64_t index) const;
+  // Up to `bytes` bytes of the storage just after the row's text (fewer where the storage ends,
+  // none for a row without storage): lets a reader use rows that lie one after another in place.
+  std::string_view StorageAfter(std::int64_t index, std::size_t bytes) const;
   std::int64_t GetCapacity() const { return static_cast<std::int64_t>(capacity_); }
   void SetCapacity(std::int64_t capacity);
   void Exchange(std::int64_t index1, std::int64_t index2);

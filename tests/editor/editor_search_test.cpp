@@ -187,6 +187,113 @@ TEST(EditorReplaceAll, ManyHitsUndoInOneStep) {
   EXPECT_EQ(d.e.WmGetText(), text);
 }
 
+// Search reads the text a piece of whole lines at a time. With pieces of one line (the smallest
+// size) every line edge is a piece edge: the hits forwards and backwards must be those
+// SearchBuffer finds over the whole text, the rows joined with CR LF.
+TEST(EditorSearch, PiecesFindWhatTheWholeTextFinds) {
+  const std::string long_line = std::string(150, 'x') + "\x83\x4B" + std::string(150, 'y');
+  struct Case {
+    const char* what;
+    std::string text;  // as loaded
+    bool wrap;
+    std::string pattern;
+    TSearchOptions options;
+    std::string joined;  // the text as the search sees it, when it differs from `text`
+    bool edit = false;   // row 1 stored anew, so the rows no longer lie in one block
+  } cases[] = {
+      {"a hit across a line break", "ab\r\ncd\r\nab\r\ncd", false, "b\r\nc", {}, {}},
+      {"a hit over several lines",
+       "q\r\na\r\nb\r\nc\r\nd\r\na\r\nb\r\nc",
+       false,
+       "a\r\nb\r\nc",
+       {},
+       {}},
+      {"a hit that starts a line and one that ends it",
+       "cat\r\nxcat\r\ncatx\r\ncat",
+       false,
+       "cat",
+       soWholeWord,
+       {}},
+      {"whole words at the edges",
+       "concat\r\ncat\r\ncat\r\ncats\r\ncat",
+       false,
+       "cat\r\ncat",
+       soWholeWord,
+       {}},
+      {"double-byte text on both sides of the edges",
+       "\x83\x41\x83\x4B\r\n\x83\x4B\x83\x41\r\n\x83\x4B",
+       false,
+       "\x83\x4B\r\n\x83\x4B",
+       {},
+       {}},
+      {"a lone lead byte ends a line", "a\x82\r\nAb\r\n\x82\r\nA", false, "A", soMatchCase, {}},
+      // Half-width ｶﾞ (B6 DE) matches full-width ガ (83 4B) with width folding.
+      {"half-width kana and voiced marks at the edges",
+       "\xB6\r\n\xDE\xB6\xDE\r\n\xB6\xDE\r\n\xDE",
+       false,
+       "\x83\x4B",
+       soNoMatchZenkaku,
+       {}},
+      {"width folded across a line break",
+       "\xB6\xDE\r\n\xB6\xDE\r\nA\xB6\xDE",
+       false,
+       "\x83\x4B\r\n\x83\x4B",
+       soNoMatchZenkaku,
+       {}},
+      {"across folded rows", long_line + "\r\n" + long_line, true, "x\x83\x4By", {}, {}},
+      {"across folded rows and a line break",
+       long_line + "\r\n" + long_line,
+       true,
+       "y\r\nx",
+       {},
+       {}},
+      {"lines cut at a lone LF are copied with CR LF",
+       "ab\ncd\nab",
+       false,
+       "b\r\nc",
+       {},
+       "ab\r\ncd\r\nab"},
+      {"empty lines", "\r\n\r\nab\r\n\r\n\r\nab\r\n", false, "\r\n\r\na", {}, {}},
+      {"a row stored elsewhere", "ab\r\ncd\r\nab\r\ncd", false, "b\r\nc", {}, {}, true},
+  };
+  for (const Case& c : cases) {
+    const std::string joined = c.joined.empty() ? c.text : c.joined;
+    const TSearchOptions down = c.options | kDown;
+    const TSearchOptions up = c.options - kDown;
+    std::vector<std::pair<std::int64_t, std::int64_t>> want_down;
+    for (std::int64_t start = 0, length = 0;
+         want_down.size() < 20 && SearchBuffer(joined, start, length, c.pattern, down);)
+      want_down.push_back({start, length});
+    ASSERT_FALSE(want_down.empty()) << c.what;
+    for (std::int64_t piece : {1, 5, 1 << 20}) {
+      Ed d(c.text, c.wrap);
+      if (c.edit) {
+        d.e.Lines().Put(1, d.e.Lines().Get(1));
+        d.e.SetRowCol(0, 0);
+      }
+      ASSERT_EQ(d.e.WmGetText(), joined) << c.what;
+      d.e.SetSearchPieceBytes(piece);
+      std::vector<std::pair<std::int64_t, std::int64_t>> got;
+      while (got.size() < 20 && d.e.Search(c.pattern, down))
+        got.push_back(d.Hit());
+      EXPECT_EQ(got, want_down) << c.what << ", forwards, pieces of " << piece;
+      // Backwards from the end of the text.
+      d.e.ClearSelection();
+      d.e.SetRowCol(d.e.RowCount() - 1, 1 << 20);
+      d.e.SetRow(d.e.RowCount());
+      std::vector<std::pair<std::int64_t, std::int64_t>> want_up;
+      for (std::int64_t start = d.e.SelStart(), length = 0;
+           want_up.size() < 20 && SearchBuffer(joined, start, length, c.pattern, up);)
+        want_up.push_back({start, length});
+      EXPECT_FALSE(want_up.empty()) << c.what;
+      got.clear();
+      while (got.size() < 20 && d.e.Search(c.pattern, up))
+        got.push_back(d.Hit());
+      EXPECT_EQ(got, want_up) << c.what << ", backwards, pieces of " << piece;
+    }
+  }
+}
+
 TEST(EditorSearch, SelectionIsHitUsesTheSearchRule) {
   Ed d("ABC abc");
   ASSERT_TRUE(d.e.Search("abc", kDown));
