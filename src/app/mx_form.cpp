@@ -551,7 +551,13 @@ bool Tmx_form::EditorDblClick(TEditorWidget* widget) {
   TEditor& e = widget->Editor();
   std::string token;
   const std::uint8_t kind = TokenAt(widget, e.Row(), e.Col(), &token);
-  if (kind != toUrl && kind != toMail) return false;
+  if (kind != toUrl && kind != toMail) {
+    // Any other token is selected, in the editor that has the focus (either view of a split
+    // page); the double click is then spent, so the editor does not take it as a new press.
+    if (!widget->hasFocus()) return false;
+    e.SelectTokenAtCaret();
+    return true;
+  }
   QToolTip::hideText();
   const std::optional<std::string> url = LinkTarget(token, kind == toMail);
   if (!url) return true;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -279,6 +280,32 @@ TEST(MainWindow, DrawsTextMarksAndPanels) {
       if (view.valid(x, y) && view.pixelColor(x, y) == QColor(0x80, 0x80, 0x80)) ++gray;
   EXPECT_GT(gray, 2);
   EXPECT_EQ(w.form.windowTitle(), QStringLiteral("ぽろエディタ - ") + file);
+}
+
+}  // namespace
+}  // namespace poro
+
+namespace poro {
+namespace {
+
+// A double click on a word that is not a link selects the word in the focused editor, and the
+// editor does not take the double click as a new press that would drop the selection again.
+TEST(MainWindow, DoubleClickSelectsTheWordUnderTheCaret) {
+  Window w;
+  TEditorWidget* widget = w.form.ActiveEditorWidget();
+  TEditor& e = widget->Editor();
+  e.Lines().SetTextStr("alpha beta gamma\r\n");
+  QApplication::setActiveWindow(&w.form);
+  widget->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(widget->hasFocus());
+  e.SetRowCol(0, 7);
+  const QPoint at(e.TextLeft() + 7 * e.CharWidth() + 1, e.TextTop() + e.RowHeight() / 2);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, at, widget->viewport()->mapToGlobal(at),
+                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget->viewport(), &dbl);
+  QApplication::processEvents();
+  EXPECT_EQ(e.SelText(), "beta");
 }
 
 }  // namespace
