@@ -2,6 +2,7 @@
 // marks the image bar shows.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "editor/editor.h"
 
@@ -229,6 +230,9 @@ void TEditor::DrawLeftbar(Canvas& canvas, std::int64_t from, std::int64_t to,
     if (number.empty()) continue;
     const TTextSpan span{0, static_cast<std::int32_t>(number.size()), fore, back, 0};
     TRowText t;
+    // The canvas may keep the number's glyphs under a key of its screen slot, far above any
+    // row index, so repaints of the bar do not shape the digits again.
+    t.Key = INT64_MAX - (r - FTopRow);
     t.X = left + FLeftbar->LeftMargin();
     t.Y = y;
     t.CellWidth = FCharWidth;
