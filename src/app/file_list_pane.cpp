@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPalette>
@@ -66,15 +66,16 @@ TFileListPane::TFileListPane(QWidget* parent)
   tree_->setExpandsOnDoubleClick(true);
   connect(tree_, &QTreeView::activated, this, &TFileListPane::Activated);
 
+  // The root toggle's caption ("カレントフォルダのみ表示") does not fit beside the other two at
+  // the pane's usual width, so it takes a row of its own under them.
   auto* strip = new QWidget(this);
   strip->setObjectName(QStringLiteral("Pnl_ExpBtn"));
-  strip->setFixedHeight(41);
-  auto* buttons = new QHBoxLayout(strip);
+  auto* buttons = new QGridLayout(strip);
   buttons->setContentsMargins(2, 2, 2, 2);
   buttons->setSpacing(2);
-  buttons->addWidget(settings_button_);
-  buttons->addWidget(collapse_button_);
-  buttons->addWidget(root_button_);
+  buttons->addWidget(settings_button_, 0, 0);
+  buttons->addWidget(collapse_button_, 0, 1);
+  buttons->addWidget(root_button_, 1, 0, 1, 2);
   for (QPushButton* b : {settings_button_, collapse_button_, root_button_})
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   connect(settings_button_, &QPushButton::clicked, this, &TFileListPane::btn_expShowClick);
