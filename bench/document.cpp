@@ -2,6 +2,7 @@
 // the rows re-parsed after a comment opener, a 200,000-line paste with undo and redo, and
 // 333 edits of a 100 MB single-line document.
 #include <malloc.h>
+#include <time.h>
 
 #include <cstdio>
 #include <string>
@@ -27,6 +28,13 @@ struct BenchView : TEditorView {
   std::int64_t col = 1;
 };
 
+// Processor time of this thread (user and system): less disturbed than wall time on a busy machine.
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 std::string JoinRows(const std::vector<std::string>& rows) {
   std::string t;
   for (auto& r : rows) {
@@ -50,6 +58,7 @@ void TypeEnterBackspace(TEditorScreenStrings& doc, std::int64_t row) {
 }  // namespace
 
 int main() {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as soon as it is measured
   // The main window's colouring: recognisers, the "/*" "*/" region and its reserved words.
   auto fountain = MakeComponent<TEditorFountain>();
   SetMainWindowDefaults(*fountain);
@@ -114,27 +123,49 @@ int main() {
     const std::string original = line;
     doc.ReplaceRows(0, 0, line);
     doc.UndoObj().Clear();
+    // The edited line is built in one buffer kept across the edits, as an editor keeps its
+    // line buffer: the figures are the document's, not those of a fresh 100 MB string.
+    std::string row;
+    row.reserve(original.size() + 333);
     std::size_t heap0 = HeapInUse();
+    const double cpu0 = ThreadSeconds();
     auto a = std::chrono::steady_clock::now();
     for (int i = 0; i < 333; ++i) {
-      std::string row(doc.GetView(0));
-      const std::size_t at = (row.size() / 333 * static_cast<std::size_t>(i)) & ~std::size_t{1};
-      row.insert(at, "Z");
+      const std::string_view now = doc.GetView(0);
+      const std::size_t at = (now.size() / 333 * static_cast<std::size_t>(i)) & ~std::size_t{1};
+      row.assign(now.substr(0, at));
+      row += 'Z';
+      row.append(now.substr(at));
       doc.ReplaceRows(0, 1, row);
     }
     auto b = std::chrono::steady_clock::now();
+    const double cpu1 = ThreadSeconds();
     std::size_t heap1 = HeapInUse();
+    std::printf("333 edits of a %.0f MB single line: %.0f ms each (processor %.0f ms)\n",
+                original.size() / 1e6, std::chrono::duration<double>(b - a).count() * 1e3 / 333,
+                (cpu1 - cpu0) * 1e3 / 333);
     const std::string edited(doc.GetView(0));
+    a = std::chrono::steady_clock::now();
     while (doc.UndoObj().CanUndo())
       doc.Undo();
-    const bool undone = std::string(doc.GetView(0)) == original;
+    b = std::chrono::steady_clock::now();
+    const double cpu2 = ThreadSeconds();
+    const bool undone = doc.GetView(0) == original;
+    std::printf("  undo: %.0f ms each (processor %.0f ms)\n",
+                std::chrono::duration<double>(b - a).count() * 1e3 / 333,
+                (cpu2 - cpu1) * 1e3 / 333);
+    a = std::chrono::steady_clock::now();
     while (doc.UndoObj().CanRedo())
       doc.Redo();
-    const bool redone = std::string(doc.GetView(0)) == edited;
+    b = std::chrono::steady_clock::now();
+    const double cpu3 = ThreadSeconds();
+    const bool redone = doc.GetView(0) == edited;
+    std::printf("  redo: %.0f ms each (processor %.0f ms)\n",
+                std::chrono::duration<double>(b - a).count() * 1e3 / 333,
+                (cpu3 - cpu2) * 1e3 / 333);
     std::printf(
-        "333 edits of a %.0f MB single line: %.0f ms each; heap growth %.2fx the document; "
-        "undo text %.1f KB; undo all gives the exact bytes: %s; redo all: %s\n",
-        original.size() / 1e6, std::chrono::duration<double>(b - a).count() * 1e3 / 333,
+        "  heap growth %.2fx the document; undo text %.1f KB; undo all gives the exact bytes: %s; "
+        "redo all: %s\n",
         (double(heap1) - double(heap0)) / double(original.size()), doc.UndoObj().TextBytes() / 1e3,
         undone ? "yes" : "NO", redone ? "yes" : "NO");
     doc.RemoveEditor(&view);

@@ -13,7 +13,8 @@ run() {  # run NAME COMMAND...: runs one benchmark, remembers it if it fails
   local name=$1 status
   shift
   echo "== $name"
-  "$@"
+  # Line-buffered, so a long benchmark shows each figure as it comes, even through a pipe.
+  stdbuf -oL -eL "$@"
   status=$?
   if [ $status -ne 0 ]; then
     echo "== $name FAILED (exit status $status)"
