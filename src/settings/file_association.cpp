@@ -17,6 +17,7 @@
 #include "platform/cp932_codec.h"
 #include "platform/file_io.h"
 #include "platform/process.h"
+#include "platform/program_folders.h"
 
 namespace poro {
 namespace fs = std::filesystem;
@@ -602,7 +603,9 @@ TAssociationReport TFileExtLink::Change(const std::vector<std::string>& add,
           "Exec=" +
           ExecArgument(program_) +
           " %F\n"
-          "Icon=accessories-text-editor\n"
+          "Icon=" +
+          std::string(kProgramIconName) +
+          "\n"
           "Terminal=false\n"
           "Categories=Utility;TextEditor;\n"
           "MimeType=" +

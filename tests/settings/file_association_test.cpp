@@ -82,6 +82,8 @@ TEST_F(FileAssociationTest, WritesDesktopFilePackagesAndDefaults) {
   EXPECT_NE(desktop.find("\nExec=\"" + program_ + "\" %F\n"), std::string::npos) << desktop;
   EXPECT_NE(desktop.find("\nMimeType=text/plain;text/x-poroeditor-vok;\n"), std::string::npos);
   EXPECT_NE(desktop.find("\nX-PoroEditor-Extensions=txt;vok;\n"), std::string::npos);
+  // The same desktop id as the installed entry, which this one hides: it keeps the program's icon.
+  EXPECT_NE(desktop.find("\nIcon=poroeditor\n"), std::string::npos) << desktop;
 
   // A package only for the extension the system has no type for.
   EXPECT_FALSE(DataExists("/mime/packages/poroeditor-txt.xml"));
