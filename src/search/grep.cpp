@@ -2,6 +2,7 @@
 #include "search/grep.h"
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "platform/dir_walk.h"
@@ -110,8 +111,13 @@ void TGrep::GrepFile(const std::string& path) {
     info.LineNo = line_no;
     OnMatch(*this, info);
   };
-  const TRE_DFA& dfa = CurrentDFA();
-  switch (matcher_) {
+  ScanWith(matcher_, CurrentDFA(), byte_dfa_.get(), required_, path, opt);
+}
+
+void TGrep::ScanWith(TMatcher matcher, const TRE_DFA& dfa, grep_scan::TByteDFA* byte_dfa,
+                     const std::string& required, const std::string& path,
+                     grep_scan::TReadOptions& opt) {
+  switch (matcher) {
     case TMatcher::Never:
       grep_scan::CheckReadable(path);  // nothing can match; an unreadable file is still reported
       break;
@@ -126,12 +132,12 @@ void TGrep::GrepFile(const std::string& path) {
       break;
     }
     case TMatcher::Automaton: {
-      grep_scan::TDfaScanner s(*byte_dfa_);
+      grep_scan::TDfaScanner s(*byte_dfa);
       grep_scan::ScanFile(path, s, opt);
       break;
     }
     case TMatcher::Prefiltered: {
-      grep_scan::TPrefilterDfaScanner s(*byte_dfa_, required_);
+      grep_scan::TPrefilterDfaScanner s(*byte_dfa, required);
       grep_scan::ScanFile(path, s, opt);
       break;
     }
@@ -151,11 +157,18 @@ void TGrep::GrepFile(const std::string& path) {
   }
 }
 
+unsigned TGrep::HardwareThreads() {
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 TGrep::TWalkResult TGrep::GrepFolder(
     const std::string& folder, const std::string& mask,
     const std::function<void(const std::string&)>& on_file,
     const std::function<void(const std::string&, const std::string&)>& on_warning) {
   Cancel = false;
+  const unsigned threads = Threads == 0 ? HardwareThreads() : Threads;
+  // Without OnMatch no file is read, so there is nothing to share out.
+  if (threads > 1 && OnMatch) return GrepFolderThreaded(folder, mask, threads, on_file, on_warning);
   TWalkResult result;
   TDirWalkHandlers walk;
   walk.Wanted = [&](std::string_view name) { return MatchesFileMask(name, mask); };

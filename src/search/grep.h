@@ -34,11 +34,20 @@ class TGrep : public TRegularExpression {
   // Compiles and picks the matcher for the expression.
   void SetRegExp(std::string_view expression) override;
 
+  // OnMatch, OnPoll and the callbacks of GrepFolder are always called on the thread that
+  // called GrepFile or GrepFolder, whatever the number of searchers.
   TGrepOnMatch OnMatch;
   // Called after each block read, before each reported line and between files; the host
-  // processes its events here and may set Cancel.
+  // processes its events here and may set Cancel. While a threaded GrepFolder waits for its
+  // searchers it is called at least every 10 ms.
   std::function<void()> OnPoll;
   bool Cancel = false;
+
+  // Searcher threads of GrepFolder: 0 one per hardware thread, 1 the whole walk on the
+  // calling thread. The hits, their order and the warnings are the same for every count.
+  unsigned Threads = 0;
+  // The count that Threads = 0 stands for on this machine (at least 1).
+  static unsigned HardwareThreads();
 
   // Bytes read per block. The host is polled once per block, so this also bounds how much is
   // scanned between a cancel and the stop (well under a millisecond at the benchmark's rates).
@@ -58,8 +67,11 @@ class TGrep : public TRegularExpression {
   };
   // Greps every regular file under folder whose name matches mask: the files of a folder in
   // name order, then its subfolders in name order. Symbolic links to folders are not followed.
-  // OnFile is told each path before it is grepped, OnWarning each file or folder that could not
-  // be read (the walk goes on). Raises EFileNotFound when folder is not a readable folder.
+  // OnFile is told each path before its hits are reported, OnWarning each file or folder that
+  // could not be read (the walk goes on). Raises EFileNotFound when folder is not a readable
+  // folder. With more than one searcher the walk runs ahead on a thread of its own and several
+  // files are searched at once; the hits wait, within a bounded memory, until every earlier
+  // file's hits are reported, so the callbacks come in the same order as on one thread.
   TWalkResult GrepFolder(
       const std::string& folder, const std::string& mask,
       const std::function<void(const std::string& path)>& on_file,
@@ -75,6 +87,15 @@ class TGrep : public TRegularExpression {
  private:
   void ChooseMatcher();
   void Poll();
+  // Runs one matcher over a file. The byte automaton (Automaton, Prefiltered) belongs to the
+  // caller: it grows while it runs, so every searcher thread has its own.
+  static void ScanWith(TMatcher matcher, const TRE_DFA& dfa, grep_scan::TByteDFA* byte_dfa,
+                       const std::string& required, const std::string& path,
+                       grep_scan::TReadOptions& opt);
+  TWalkResult GrepFolderThreaded(
+      const std::string& folder, const std::string& mask, unsigned threads,
+      const std::function<void(const std::string& path)>& on_file,
+      const std::function<void(const std::string& path, const std::string& message)>& on_warning);
 
   TMatcher matcher_ = TMatcher::Never;
   std::unique_ptr<grep_scan::TByteDFA> byte_dfa_;

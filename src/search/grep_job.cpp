@@ -37,6 +37,7 @@ void TGrepJob::Start(const std::string& folder, const std::string& expression,
   auto grep = std::make_unique<TGrep>();
   grep->SetRegExp(expression);  // ERegExpParser leaves here, before any thread
   grep->LineTextCap = line_cap;
+  grep->Threads = threads_;
 
   namespace fs = std::filesystem;
   std::error_code ec;

@@ -41,6 +41,10 @@ class TGrepJob {
   // worker thread. line_cap: reported lines are cut after this many bytes.
   void Start(const std::string& folder, const std::string& expression, const std::string& mask,
              size_t line_cap = 65536);
+  // Searcher threads of the runs started from now on: 0 (the default) one per hardware thread,
+  // 1 the whole run on one worker thread. The hits and their order do not depend on it.
+  void SetThreads(unsigned threads) { threads_ = threads; }
+  unsigned Threads() const { return threads_; }
   // Asks the run to stop; it does at its next check point (every read block, every line).
   void Cancel() { cancel_ = true; }
   // Waits for the worker thread to end.
@@ -66,6 +70,7 @@ class TGrepJob {
   std::atomic<bool> cancel_{false};
   std::atomic<TGrepJobState> state_{TGrepJobState::Idle};
   std::atomic<int64_t> files_{0};
+  unsigned threads_ = 0;
   std::string folder_;
   mutable std::mutex mutex_;
   TGrepBatch pending_;

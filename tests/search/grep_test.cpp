@@ -212,6 +212,7 @@ TEST_F(GrepWalkTest, StarDotStarTakesEveryRegularFile) {
 }
 
 TEST_F(GrepWalkTest, VanishedFileIsAWarningAndTheWalkGoesOn) {
+  g_.Threads = 1;  // the file goes when the host hears of it: searchers may have read it before
   auto r = g_.GrepFolder(
       root_.string(), "*.txt",
       [&](const std::string& p) {

@@ -88,6 +88,40 @@ TEST_F(PoroGrepToolTest, PrintsALongLineWhole) {
   EXPECT_EQ(r.out, root_ + "/long.txt:2:" + line + "\n");
 }
 
+TEST_F(PoroGrepToolTest, ThreadCountsGiveTheSameOutput) {
+  // Many files of varied sizes, some with lines past the 64 KiB the grep page keeps.
+  for (int i = 0; i < 60; ++i) {
+    std::string body;
+    for (int l = 0; l < (i * 37) % 400; ++l)
+      body += (l % 7 == i % 7 ? "plain " : "other ") + std::to_string(l) + "\r\n";
+    if (i % 9 == 0) body += std::string(100000 + i, 'x') + "plain\n";
+    grep_test::WriteFile(
+        fs::path(root_) / ("d" + std::to_string(i % 4)) / ("f" + std::to_string(100 + i) + ".txt"),
+        body);
+  }
+  const ToolRun one = Tool({"--threads", "1", "plain", root_});
+  EXPECT_EQ(one.status, 0);
+  EXPECT_GT(one.out.size(), 600000u);
+  for (const char* n : {"2", "8"}) {
+    const ToolRun many = Tool({"--threads", n, "plain", root_});
+    EXPECT_EQ(many.status, 0);
+    EXPECT_TRUE(many.out == one.out) << "--threads " << n;
+  }
+  EXPECT_TRUE(Tool({"--threads=3", "plain", root_}).out == one.out);
+  EXPECT_TRUE(Tool({"plain", root_}).out == one.out);  // one per hardware thread
+}
+
+TEST_F(PoroGrepToolTest, ThreadsOptionAndHelp) {
+  for (const char* bad : {"0", "-1", "x", "2x", "", "100000"})
+    EXPECT_EQ(Tool({"--threads", bad, "plain", root_}).status, 2) << bad;
+  EXPECT_EQ(Tool({"--threads"}).status, 2);
+  // After the pattern it is no option: "--threads" is the folder, which does not exist.
+  EXPECT_EQ(Tool({"plain", "--threads", "2"}).status, 2);
+  const ToolRun help = Tool({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--threads N"), std::string::npos);
+}
+
 TEST_F(PoroGrepToolTest, ExitStatus) {
   EXPECT_EQ(Tool({"absent", root_}).status, 1);
   EXPECT_EQ(Tool({"(ab", root_}).status, 2);                 // invalid expression

@@ -1,7 +1,8 @@
-// poro-grep [--sjis] PATTERN FOLDER [MASK]
+// poro-grep [--sjis] [--threads N] PATTERN FOLDER [MASK]
 // Prints every line of the files under FOLDER whose names match MASK (default "*.txt") that
 // contains a match of PATTERN, as PATH:LINENO:LINE. PATTERN is UTF-8 and is searched as CP932.
-// Exit status: 0 something matched, 1 nothing matched, 2 error.
+// N files are searched at once (default: one per hardware thread); the output is the same for
+// every N. Exit status: 0 something matched, 1 nothing matched, 2 error.
 
 #include <cstdio>
 #include <cstring>
@@ -21,8 +22,36 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: poro-grep [--sjis] [--threads N] PATTERN FOLDER [MASK]\n";
+
 void Usage() {
-  std::fputs("usage: poro-grep [--sjis] PATTERN FOLDER [MASK]\n", stderr);
+  std::fputs(kUsage, stderr);
+}
+
+void Help() {
+  std::fputs(kUsage, stdout);
+  std::fputs(
+      "Prints every line of the Shift-JIS files under FOLDER whose names match MASK\n"
+      "(default *.txt) that contains a match of the regular expression PATTERN (UTF-8),\n"
+      "as PATH:LINENO:LINE, the line converted to UTF-8 and never shortened.\n"
+      "\n"
+      "  --sjis        print the lines as Shift-JIS bytes, as they are in the files\n"
+      "  --threads N   search N files at once (default: one per hardware thread);\n"
+      "                1 searches on one thread; the output is the same for every N\n"
+      "  --help        show this text\n"
+      "\n"
+      "Exit status: 0 a line matched, 1 no line matched, 2 an error.\n",
+      stdout);
+}
+
+// A thread count: a whole number from 1 to 1024.
+bool ParseThreads(const std::string& text, unsigned& out) {
+  unsigned n = 0;
+  const char* e = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), e, n);
+  if (ec != std::errc() || p != e || n < 1 || n > 1024) return false;
+  out = n;
+  return true;
 }
 
 // CP932 to UTF-8 through a table of every code's UTF-8 bytes: the output of frequent hits is
@@ -75,10 +104,28 @@ class Utf8Table {
 
 int main(int argc, char** argv) {
   bool sjis = false;
+  unsigned threads = 0;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--sjis") == 0 && args.empty()) {
+    // Options come before the pattern, so a pattern may begin with "--".
+    if (args.empty() && std::strcmp(argv[i], "--sjis") == 0) {
       sjis = true;
+    } else if (args.empty() && std::strcmp(argv[i], "--help") == 0) {
+      Help();
+      return 0;
+    } else if (args.empty() && std::strcmp(argv[i], "--threads") == 0) {
+      if (i + 1 >= argc || !ParseThreads(argv[i + 1], threads)) {
+        std::fputs("poro-grep: --threads needs a whole number from 1 to 1024\n", stderr);
+        Usage();
+        return 2;
+      }
+      ++i;
+    } else if (args.empty() && std::strncmp(argv[i], "--threads=", 10) == 0) {
+      if (!ParseThreads(argv[i] + 10, threads)) {
+        std::fputs("poro-grep: --threads needs a whole number from 1 to 1024\n", stderr);
+        Usage();
+        return 2;
+      }
     } else {
       args.emplace_back(argv[i]);
     }
@@ -96,6 +143,7 @@ int main(int argc, char** argv) {
   }
 
   poro::TGrep grep;
+  grep.Threads = threads;  // 0: one per hardware thread
   // Every matching line is printed whole, however long; only the grep page cuts long lines.
   grep.LineTextCap = SIZE_MAX / 2;
   try {
