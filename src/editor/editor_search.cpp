@@ -176,13 +176,26 @@ void TEditor::ShowSearchHit(std::int64_t row, std::int64_t offset, std::int64_t 
 // The search over the same text as one run would see, a piece of whole lines at a time. A piece
 // begins at a line start (after a CR LF, so at a character start, and no word runs on into it)
 // and reaches a margin past its candidates, so each piece finds exactly the hits the whole text
-// has at its candidates.
+// has at its candidates. Where the rows lie in place (a loaded file's rows, until they are
+// edited) a piece is the whole run of them, read where it lies; elsewhere the rows are read one
+// by one into pieces of about FSearchPieceBytes.
 bool TEditor::SearchInPieces(std::string_view pattern, TSearchOptions options, std::int64_t row,
                              std::int64_t byte) {
   const std::int64_t n = RowCount();
   const std::int64_t margin = PieceMargin(pattern);
   const std::int64_t piece = FSearchPieceBytes;
   auto ends_line = [&](std::int64_t r) { return FList->GetRowAttribute(r) == raCrlf; };
+  // Whether a run of rows in place worth reading as one piece begins at row r (or ends before
+  // it, backwards): the row-by-row pieces stop there.
+  auto long_run_from = [&](std::int64_t r) {
+    std::int64_t end = r;
+    return r<n&& static_cast<std::int64_t>(FList->InPlaceRowsFrom(r, end).size())> 2 * margin;
+  };
+  auto long_run_before = [&](std::int64_t r) {
+    std::int64_t first = r;
+    return r > 0 &&
+           static_cast<std::int64_t>(FList->InPlaceRowsBefore(r, first).size()) > 2 * margin;
+  };
   TJoinedRows rows(*FList);
   if (options.Contains(soDown)) {
     // From the row before the start (so a whole word sees the byte before it) to the end.
@@ -192,11 +205,38 @@ bool TEditor::SearchInPieces(std::string_view pattern, TSearchOptions options, s
       start += RowSpan(*FList, r);
     start = std::max<std::int64_t>(start, 0);
     while (at < n) {
+      // Rows in place from `at`: their candidates end at the last line start that leaves a
+      // margin of the run after it, or with the run at the end of the text.
+      std::int64_t end = at;
+      const std::string_view run = FList->InPlaceRowsFrom(at, end);
+      std::int64_t next = end, tail = 0;
+      if (end < n) {
+        while (next > at && (tail < margin || !ends_line(next - 1))) {
+          --next;
+          tail += RowSpan(*FList, next);
+        }
+      }
+      if (next > at) {
+        const std::int64_t candidates = static_cast<std::int64_t>(run.size()) - tail;
+        if (start < candidates) {
+          std::int64_t s = std::max<std::int64_t>(0, start), length = 0;
+          if (SearchBufferWithin(run, s, length, pattern, options, 0, candidates - 1)) {
+            const std::int64_t hit_row = FList->InPlaceRowAt(at, s);  // moves s to it
+            ShowSearchHit(hit_row, s, length);
+            return true;
+          }
+        }
+        start -= candidates;
+        at = next;
+        continue;
+      }
       rows.Reset(at);
       do {
         rows.Add();
-      } while (rows.NextRow() < n && (rows.Size() < piece || !rows.EndsLine()));
-      const std::int64_t next = rows.NextRow(), candidates = rows.Size();
+      } while (rows.NextRow() < n &&
+               (!rows.EndsLine() || (rows.Size() < piece && !long_run_from(rows.NextRow()))));
+      next = rows.NextRow();
+      const std::int64_t candidates = rows.Size();
       while (rows.NextRow() < n && (rows.Size() - candidates < margin || !rows.EndsLine()))
         rows.Add();
       if (start < candidates) {
@@ -230,15 +270,64 @@ bool TEditor::SearchInPieces(std::string_view pattern, TSearchOptions options, s
   }
   while (at > 0) {
     const std::int64_t after = at;  // the first row of the piece searched last
+    // The margin past the candidates: rows from `after` to a line end at least a margin on.
+    std::int64_t stop = after, tail = 0;
+    while (stop < end && (tail < margin || !ends_line(stop - 1))) {
+      tail += RowSpan(*FList, stop);
+      ++stop;
+    }
+    // The rows in place that hold row `after` - 1, [first, last): their candidates end at
+    // `after` when they reach the margin too, else at the last line start that leaves a margin
+    // of them after it; the rows from there to `after` are read one by one first.
+    std::int64_t first = after, last = after;
+    FList->InPlaceRowsBefore(after, first);
+    std::string_view run;
+    if (first < after) run = FList->InPlaceRowsFrom(first, last);
+    std::int64_t cut = after, past = 0;  // `past`: bytes of the run from `cut` on
+    if (first < after) {
+      cut = last;
+      while (cut > first && (past < margin || !ends_line(cut - 1))) {
+        --cut;
+        past += RowSpan(*FList, cut);
+      }
+      if (past < margin || (cut > 0 && !ends_line(cut - 1))) {
+        cut = first;  // no line start with a margin after it: read row by row
+      } else if (cut >= after) {
+        cut = after;
+        past = 0;
+        for (std::int64_t r = after; r < last; ++r)
+          past += RowSpan(*FList, r);
+      }
+    }
+    // The piece's own first line start among the rows in place.
+    std::int64_t head = 0, from = first;
+    while (from < cut && from > 0 && !ends_line(from - 1)) {
+      head += RowSpan(*FList, from);
+      ++from;
+    }
+    if (cut == after && from < after) {
+      run.remove_prefix(static_cast<std::size_t>(head));
+      const std::int64_t candidates = static_cast<std::int64_t>(run.size()) - past;
+      s = static_cast<std::int64_t>(run.size());
+      length = 0;
+      if (SearchBufferWithin(run, s, length, pattern, options, 0, candidates - 1)) {
+        const std::int64_t hit_row = FList->InPlaceRowAt(from, s);  // moves s to it
+        ShowSearchHit(hit_row, s, length);
+        return true;
+      }
+      at = from;
+      continue;
+    }
+    // Row by row: down to the line start found above, or a piece of about FSearchPieceBytes.
+    const std::int64_t floor = from < cut ? cut : 0;
     std::int64_t candidates = 0;
     do {
       --at;
       candidates += RowSpan(*FList, at);
-    } while (at > 0 && (candidates < piece || !ends_line(at - 1)));
+    } while (at > floor &&
+             (floor > 0 || !ends_line(at - 1) || (candidates < piece && !long_run_before(at))));
     rows.Reset(at);
-    while (rows.NextRow() < after)
-      rows.Add();
-    while (rows.NextRow() < end && (rows.Size() - candidates < margin || !rows.EndsLine()))
+    while (rows.NextRow() < stop)
       rows.Add();
     s = rows.Size();
     length = 0;

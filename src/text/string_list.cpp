@@ -16,6 +16,10 @@ constexpr std::size_t kOwnChunkThreshold = kAppendChunkSize / 4;
 // Blocks smaller than this are copied into append chunks rather than adopted.
 constexpr std::size_t kAdoptThreshold = 64 * 1024;
 constexpr std::size_t kMaxChunk = 0xFFFFFFFFu;
+// In a list of many rows, runs shorter than this are not remembered: a reader takes such rows
+// one by one at little cost, and the run list stays short.
+constexpr std::size_t kMinRunBytes = 1024;
+constexpr std::int64_t kFewRows = 4096;
 
 // Calls f(offset, length) for each line of text cut at CR LF, lone CR and lone LF; a final
 // break gives no empty last line.
@@ -90,6 +94,7 @@ TheStringList::Item TheStringList::StoreText(std::string_view s) {
           std::max(s.size(), std::clamp<std::size_t>(prev * 2, 4096, kAppendChunkSize));
       append_chunk_ = NewChunk(size);
       if (old != kNoChunk && chunks_[old].refs == 0) {
+        ForgetRunsIn(old);
         dead_bytes_ -= std::min(dead_bytes_, chunks_[old].used);
         chunks_[old] = Chunk{};
         free_chunks_.push_back(old);
@@ -120,6 +125,7 @@ void TheStringList::ReleaseText(Item& item) {
   live_bytes_ -= item.length;
   if (--c.refs == 0 && item.chunk != append_chunk_) {
     // The whole chunk is free; its other dead bytes go with it.
+    ForgetRunsIn(item.chunk);
     std::size_t held = c.used;
     dead_bytes_ -=
         std::min(dead_bytes_, held - std::min(held, static_cast<std::size_t>(item.length)));
@@ -138,6 +144,7 @@ void TheStringList::MaybeCompact() {
   if (dead_bytes_ < std::max<std::size_t>(live_bytes_, 64u << 20)) return;
   std::vector<Chunk> old = std::move(chunks_);
   chunks_.clear();
+  runs_.clear();  // every row moves, without its line break
   free_chunks_.clear();
   append_chunk_ = kNoChunk;
   live_bytes_ = dead_bytes_ = 0;
@@ -241,6 +248,194 @@ std::string_view TheStringList::StorageAfter(std::int64_t index, std::size_t byt
   return {c.data.Data.get() + from, std::min(bytes, end - from)};
 }
 
+// ---- runs of rows in place ----
+
+namespace {
+
+std::size_t BreakBytes(std::uint32_t flags) {
+  return (flags & 0x3) == raCrlf ? 2 : 0;
+}
+
+// `n` bytes (even) of CR LF pairs.
+bool AllCrlf(const char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; i += 2)
+    if (p[i] != '\r' || p[i + 1] != '\n') return false;
+  return true;
+}
+
+}  // namespace
+
+bool TheStringList::WorthKeeping(const Run& run) const {
+  return run.stop - run.anchor >= kMinRunBytes || count_ <= kFewRows;
+}
+
+const TheStringList::Run* TheStringList::RunAt(std::int64_t row) const {
+  auto it =
+      std::partition_point(runs_.begin(), runs_.end(), [&](const Run& r) { return r.end <= row; });
+  return it != runs_.end() && it->first <= row ? &*it : nullptr;
+}
+
+std::size_t TheStringList::RunPos(const Run& run, std::int64_t row) const {
+  if (row == run.first) return run.anchor;
+  if (row >= run.end) return run.stop;
+  // An empty row has no storage of its own: it begins where the next row with text does, less
+  // the line breaks in between.
+  std::size_t back = 0;
+  for (std::int64_t j = row; j < run.end; ++j) {
+    const Item& it = At(j);
+    if (it.chunk != kNoChunk) return it.offset - back;
+    back += BreakBytes(it.flags);
+  }
+  return run.stop - back;
+}
+
+std::string_view TheStringList::InPlaceRowsFrom(std::int64_t first, std::int64_t& end) const {
+  end = first;
+  const Run* run = RunAt(first);
+  if (!run) return {};
+  end = run->end;
+  const std::size_t from = RunPos(*run, first);
+  return {chunks_[run->chunk].data.Data.get() + from, run->stop - from};
+}
+
+std::string_view TheStringList::InPlaceRowsBefore(std::int64_t end, std::int64_t& first) const {
+  first = end;
+  const Run* run = RunAt(end - 1);
+  if (!run) return {};
+  first = run->first;
+  const std::size_t to = RunPos(*run, end);
+  return {chunks_[run->chunk].data.Data.get() + run->anchor, to - run->anchor};
+}
+
+std::int64_t TheStringList::InPlaceRowAt(std::int64_t first, std::int64_t& offset) const {
+  const Run* run = RunAt(first);
+  if (!run || offset <= 0) return first;
+  const std::size_t target = RunPos(*run, first) + static_cast<std::size_t>(offset);
+  // The last row of the run that begins at or before the byte.
+  std::int64_t lo = first, hi = run->end - 1;
+  while (lo < hi) {
+    const std::int64_t mid = lo + (hi - lo + 1) / 2;
+    if (RunPos(*run, mid) <= target) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  offset = static_cast<std::int64_t>(target - RunPos(*run, lo));
+  return lo;
+}
+
+void TheStringList::CutRuns(std::int64_t from, std::int64_t to) {
+  if (runs_.empty()) return;
+  auto begin =
+      std::partition_point(runs_.begin(), runs_.end(), [&](const Run& r) { return r.end <= from; });
+  auto stop = begin;
+  Run kept[2];
+  int n = 0;
+  // With several runs inside [from, to) only the first can keep a head and the last a tail.
+  while (stop != runs_.end() && stop->first < to) {
+    const Run& r = *stop;
+    if (r.first < from) {
+      Run head = r;
+      head.end = from;
+      head.stop = static_cast<std::uint32_t>(RunPos(r, from));
+      if (WorthKeeping(head)) kept[n++] = head;
+    }
+    if (r.end > to) {
+      Run tail = r;
+      tail.first = to;
+      tail.anchor = static_cast<std::uint32_t>(RunPos(r, to));
+      if (WorthKeeping(tail)) kept[n++] = tail;
+    }
+    ++stop;
+  }
+  if (begin == stop) return;
+  const auto at = runs_.erase(begin, stop);
+  runs_.insert(at, kept, kept + n);
+}
+
+void TheStringList::ShiftRuns(std::int64_t from, std::int64_t delta) {
+  auto it = std::partition_point(runs_.begin(), runs_.end(),
+                                 [&](const Run& r) { return r.first < from; });
+  for (; it != runs_.end(); ++it) {
+    it->first += delta;
+    it->end += delta;
+  }
+}
+
+void TheStringList::ExtendRun(std::int64_t row) {
+  if (runs_.empty() || row <= 0) return;
+  auto it =
+      std::partition_point(runs_.begin(), runs_.end(), [&](const Run& r) { return r.end < row; });
+  if (it == runs_.end() || it->end != row) return;
+  if (std::next(it) != runs_.end() && std::next(it)->first <= row) return;
+  const Item& item = At(row);
+  std::size_t pos = it->stop;
+  if (item.chunk != kNoChunk) {
+    if (item.chunk != it->chunk || item.offset != pos) return;
+    pos += item.length;
+  }
+  const Chunk& c = chunks_[it->chunk];
+  const std::size_t brk = BreakBytes(item.flags);
+  if (brk && (pos + brk > std::min(c.used, c.data.Size) || !AllCrlf(c.data.Data.get() + pos, brk)))
+    return;
+  it->end = row + 1;
+  it->stop = static_cast<std::uint32_t>(pos + brk);
+}
+
+void TheStringList::ForgetRunsIn(std::uint32_t chunk) {
+  std::erase_if(runs_, [&](const Run& r) { return r.chunk == chunk; });
+}
+
+void TheStringList::ScanRuns(std::int64_t from, std::int64_t to) {
+  std::vector<Run> found;
+  for (std::int64_t i = from; i < to;) {
+    // Empty rows before the first row with text: their line breaks must lie just before it.
+    std::int64_t j = i;
+    std::size_t lead = 0;
+    while (j < to && At(j).chunk == kNoChunk)
+      lead += BreakBytes(At(j++).flags);
+    if (j == to) break;
+    const Item& a = At(j);
+    const Chunk& c = chunks_[a.chunk];
+    const char* d = c.data.Data.get();
+    const std::size_t used = std::min(c.used, c.data.Size);
+    Run run{j, j, a.chunk, a.offset, a.offset};
+    if (lead <= a.offset && AllCrlf(d + a.offset - lead, lead)) {
+      run.first = i;
+      run.anchor = static_cast<std::uint32_t>(a.offset - lead);
+    }
+    std::size_t pos = a.offset;
+    std::int64_t next = to;  // where the next run may begin
+    std::int64_t k = j;
+    for (; k < to; ++k) {
+      const Item& it = At(k);
+      std::size_t p = pos;
+      if (it.chunk != kNoChunk) {
+        if (it.chunk != a.chunk || it.offset != p) {
+          next = k;
+          break;
+        }
+        p += it.length;
+      }
+      const std::size_t brk = BreakBytes(it.flags);
+      if (brk && (p + brk > used || !AllCrlf(d + p, brk))) {
+        next = k + 1;  // the row's break lies elsewhere: it belongs to no run
+        break;
+      }
+      pos = p + brk;
+    }
+    run.end = k;
+    run.stop = static_cast<std::uint32_t>(pos);
+    if (run.end > j && WorthKeeping(run)) found.push_back(run);
+    i = std::max(next, i + 1);
+  }
+  if (found.empty()) return;
+  auto at = std::partition_point(runs_.begin(), runs_.end(),
+                                 [&](const Run& r) { return r.first < from; });
+  runs_.insert(at, found.begin(), found.end());
+}
+
 std::string TheStringList::Get(std::int64_t index) const {
   return std::string(GetView(index));
 }
@@ -248,6 +443,7 @@ std::string TheStringList::Get(std::int64_t index) const {
 void TheStringList::Put(std::int64_t index, std::string_view s) {
   CheckIndex(index);
   Changing();
+  CutRuns(index, index + 1);
   Item fresh = StoreText(s);  // before the release: s may lie in this list's own storage
   Item& it = At(index);
   ReleaseText(it);
@@ -261,6 +457,7 @@ void TheStringList::Put(std::int64_t index, std::string_view s) {
 void TheStringList::Insert(std::int64_t index, std::string_view s) {
   if (index < 0 || index > count_) throw EStringListError(index);
   Changing();
+  CutRuns(index, index);
   Item fresh = StoreText(s);
   MakeRoom(1);
   MoveGap(static_cast<std::size_t>(index));
@@ -268,6 +465,7 @@ void TheStringList::Insert(std::int64_t index, std::string_view s) {
   ++gap_start_;
   --gap_len_;
   ++count_;
+  ShiftRuns(index, 1);
   ShiftSideTables(index, 1);
   Changed();
 }
@@ -289,6 +487,7 @@ void TheStringList::InsertBlock(std::int64_t index, std::string_view block,
   if (rows.empty()) return;
   Changing();
   MakeRoom(rows.size());
+  CutRuns(index, index);
   std::uint32_t id = kNoChunk;
   if (block.size() >= kAdoptThreshold && block.size() <= kMaxChunk) {
     id = NewChunk(0);
@@ -328,6 +527,7 @@ void TheStringList::InsertBlock(std::int64_t index, std::string_view block,
     }
   }
   count_ += static_cast<std::int64_t>(rows.size());
+  ShiftRuns(index, static_cast<std::int64_t>(rows.size()));
   ShiftSideTables(index, static_cast<std::int64_t>(rows.size()));
   // The shift above moved the new rows' own (empty) entries too; nothing to clear.
   Changed();
@@ -346,6 +546,7 @@ std::int64_t TheStringList::InsertLines(std::int64_t index, TByteBlock block) {
     return static_cast<std::int64_t>(rows.size());
   }
   Changing();
+  CutRuns(index, index);
   // Every line but a CR-only one ends in LF: count those to size the slot array once.
   const char* const b = block.Data.get();
   const std::size_t size = block.Size;
@@ -385,6 +586,8 @@ std::int64_t TheStringList::InsertLines(std::int64_t index, TByteBlock block) {
     free_chunks_.push_back(id);
   }
   count_ += lines;
+  ShiftRuns(index, lines);
+  ScanRuns(index, index + lines);
   ShiftSideTables(index, lines);
   Changed();
   return lines;
@@ -434,6 +637,7 @@ void TheStringList::RefoldLines(const TLineSplitter& split, std::uint32_t carry2
   Changing();
   custom_str_.clear();
   row_data_.clear();
+  runs_.clear();  // found again at the end
   // One slot array throughout: the old rows sit at its end, the new rows are written from its
   // front, and the space between them is the list's gap. At every step the array is a valid
   // list (new rows, then the old rows not yet refolded), so a failure anywhere loses nothing
@@ -583,6 +787,7 @@ void TheStringList::RefoldLines(const TLineSplitter& split, std::uint32_t carry2
   gap_len_ = capacity_ - w;
   count_ = static_cast<std::int64_t>(w);
   MaybeCompact();
+  ScanRuns(0, count_);
   Changed();
 }
 
@@ -596,11 +801,13 @@ void TheStringList::DeleteRange(std::int64_t index, std::int64_t count) {
   CheckIndex(index);
   CheckIndex(index + count - 1);
   Changing();
+  CutRuns(index, index + count);
   MoveGap(static_cast<std::size_t>(index));
   for (std::int64_t k = 0; k < count; ++k)
     ReleaseText(items_[gap_start_ + gap_len_ + static_cast<std::size_t>(k)]);
   gap_len_ += static_cast<std::size_t>(count);
   count_ -= count;
+  ShiftRuns(index + count, -count);
   EraseSideTables(index, count);
   ShiftSideTables(index + count, -count);
   MaybeCompact();
@@ -611,6 +818,8 @@ void TheStringList::Exchange(std::int64_t index1, std::int64_t index2) {
   CheckIndex(index1);
   CheckIndex(index2);
   Changing();
+  CutRuns(index1, index1 + 1);
+  CutRuns(index2, index2 + 1);
   std::swap(At(index1), At(index2));
   auto swap_entry = [&](auto& table) {
     auto a = table.extract(index1);
@@ -640,6 +849,7 @@ void TheStringList::Clear() {
   free_chunks_.clear();
   append_chunk_ = kNoChunk;
   live_bytes_ = dead_bytes_ = 0;
+  runs_.clear();
   custom_str_.clear();
   row_data_.clear();
   Changed();
@@ -684,7 +894,16 @@ std::uint32_t TheStringList::GetRowFlags(std::int64_t index) const {
 
 void TheStringList::SetRowFlags(std::int64_t index, std::uint32_t value) {
   CheckIndex(index);
-  At(index).flags = value;
+  Item& it = At(index);
+  if (((it.flags ^ value) & 0x3) == 0) {
+    it.flags = value;
+    return;
+  }
+  // The row's ending changes, and with it what the joined text holds after the row. A run that
+  // ends with the row keeps it when its new ending needs no line break (a last row).
+  CutRuns(index, index + 1);
+  it.flags = value;
+  ExtendRun(index);
 }
 
 std::uint32_t TheStringList::GetRowFlags2(std::int64_t index) const {

@@ -68,6 +68,20 @@ class TheStringList : public TStrings {
   // Up to `bytes` bytes of the storage just after the row's text (fewer where the storage ends,
   // none for a row without storage): lets a reader use rows that lie one after another in place.
   std::string_view StorageAfter(std::int64_t index, std::size_t bytes) const;
+  // The text of the rows as a reader of the whole text sees it (each row followed by CR LF when
+  // it ends its line, raCrlf, and by nothing otherwise), where it lies in one piece in the
+  // storage, as a loaded file's rows do. InPlaceRowsFrom gives the longest such run of rows
+  // from `first` and sets `end` past its last row; InPlaceRowsBefore the longest that ends with
+  // row `end` - 1 and sets `first`. Both find it in one step, without visiting the rows; where
+  // the list knows no run (edited rows, lines cut at a lone CR or LF) the run is empty
+  // (`end` == `first`) and the reader takes the rows one by one. Valid until the list changes.
+  std::string_view InPlaceRowsFrom(std::int64_t first, std::int64_t& end) const;
+  std::string_view InPlaceRowsBefore(std::int64_t end, std::int64_t& first) const;
+  // For `offset` bytes into the joined text from row `first` of a run: the row holding that
+  // byte, found without walking the rows, with `offset` made relative to that row's start (a
+  // byte just past a row and its line break belongs to the next row). Returns `first` and
+  // leaves `offset` alone where `first` lies in no run.
+  std::int64_t InPlaceRowAt(std::int64_t first, std::int64_t& offset) const;
   std::int64_t GetCapacity() const { return static_cast<std::int64_t>(capacity_); }
   void SetCapacity(std::int64_t capacity);
   void Exchange(std::int64_t index1, std::int64_t index2);
@@ -138,6 +152,17 @@ class TheStringList : public TStrings {
 
   static constexpr std::uint32_t kNoChunk = 0xFFFFFFFFu;
 
+  // Rows [first, end) whose joined text (see InPlaceRowsFrom) lies in chunk `chunk` from byte
+  // `anchor` to byte `stop`. Runs are sorted and never overlap. A chunk's bytes below `used`
+  // never change while it lives, so a run stays true until its rows change or its chunk goes.
+  struct Run {
+    std::int64_t first;
+    std::int64_t end;
+    std::uint32_t chunk;
+    std::uint32_t anchor;
+    std::uint32_t stop;
+  };
+
   std::size_t Phys(std::int64_t index) const {
     const auto i = static_cast<std::size_t>(index);
     return i < gap_start_ ? i : i + gap_len_;
@@ -157,6 +182,20 @@ class TheStringList : public TStrings {
   std::uint32_t NewChunk(std::size_t size);
   void MaybeCompact();
   void ShiftSideTables(std::int64_t from, std::int64_t delta);
+  // Run bookkeeping, called while the rows concerned are still as they were: CutRuns takes rows
+  // [from, to) out of every run (to == from splits a run there); ShiftRuns moves the runs from
+  // row `from` on by `delta` rows; ScanRuns finds the runs among rows [from, to), which no run
+  // holds yet; ExtendRun lets the run that ends at `row` take that row when it follows in place.
+  void CutRuns(std::int64_t from, std::int64_t to);
+  void ShiftRuns(std::int64_t from, std::int64_t delta);
+  void ScanRuns(std::int64_t from, std::int64_t to);
+  void ExtendRun(std::int64_t row);
+  void ForgetRunsIn(std::uint32_t chunk);
+  // The storage offset where row `row` (first <= row <= end) begins inside the run.
+  std::size_t RunPos(const Run& run, std::int64_t row) const;
+  bool WorthKeeping(const Run& run) const;
+  // The run holding row `row`, or nullptr.
+  const Run* RunAt(std::int64_t row) const;
   void EraseSideTables(std::int64_t from, std::int64_t count);
 
   std::unique_ptr<Item[], TFreeDeleter> items_;  // capacity_ slots, the gap included
@@ -171,6 +210,7 @@ class TheStringList : public TStrings {
   std::uint32_t append_chunk_ = kNoChunk;
   std::size_t live_bytes_ = 0;
   std::size_t dead_bytes_ = 0;
+  std::vector<Run> runs_;
 
   std::map<std::int64_t, std::string> custom_str_;
   std::map<std::int64_t, std::int32_t> row_data_;

@@ -294,6 +294,74 @@ TEST(EditorSearch, PiecesFindWhatTheWholeTextFinds) {
   }
 }
 
+// A document of thousands of lines whose rows lie partly in place (as loaded) and partly not
+// (edited rows, rows inserted, lines cut at a lone LF): the hits forwards and backwards, over
+// runs of rows read where they lie and rows read one by one, are those SearchBuffer finds over
+// the whole text.
+TEST(EditorSearch, RunsInPlaceAndEditedRowsFindWhatTheWholeTextFinds) {
+  std::string text;
+  for (int i = 0; i < 4200; ++i) {
+    text += i % 97 == 5    ? "a cat on \x83\x4B"
+            : i % 131 == 0 ? "\xB6\xDE concat"
+            : i % 89 == 0  ? ""
+                           : "line " + std::to_string(i) + " xx";
+    text += "\r\n";
+  }
+  text += "cat";
+  struct Case {
+    std::string pattern;
+    TSearchOptions options;
+  } cases[] = {
+      {"cat", soWholeWord},
+      {"xx\r\n\r\nline", {}},
+      {"\x83\x4B", soNoMatchZenkaku},
+      {"n \x83\x4B\r\nline", {}},
+  };
+  for (const bool wrap : {false, true}) {
+    for (const bool edited : {false, true}) {
+      Ed d(text, wrap, 12);
+      if (edited) {
+        TEditorStrings& lines = d.e.Lines();
+        lines.Put(5, "a cat in place of a cat");
+        lines.Put(2500, lines.Get(2500));
+        lines.Insert(3500, "cat\r\ncat");
+        lines.Delete(100);
+        d.e.List().InsertLines(2000, std::string("cat\nline\nx\r\n"));
+        d.e.SetRowCol(0, 0);
+      }
+      const std::string joined = d.e.WmGetText();
+      for (const Case& c : cases) {
+        for (const std::int64_t piece : {std::int64_t{64}, std::int64_t{4} << 20}) {
+          d.e.SetSearchPieceBytes(piece);
+          d.e.ClearSelection();
+          d.e.SetRowCol(0, 0);
+          std::vector<std::pair<std::int64_t, std::int64_t>> want, got;
+          for (std::int64_t start = 0, length = 0;
+               SearchBuffer(joined, start, length, c.pattern, c.options | kDown);)
+            want.push_back({start, length});
+          ASSERT_FALSE(want.empty()) << c.pattern;
+          while (got.size() <= want.size() && d.e.Search(c.pattern, c.options | kDown))
+            got.push_back(d.Hit());
+          EXPECT_EQ(got, want) << c.pattern << " forwards, wrap " << wrap << ", edited " << edited
+                               << ", pieces of " << piece;
+          want.clear();
+          got.clear();
+          for (std::int64_t start = static_cast<std::int64_t>(joined.size()), length = 0;
+               SearchBuffer(joined, start, length, c.pattern, c.options - kDown);)
+            want.push_back({start, length});
+          d.e.ClearSelection();
+          d.e.SetRowCol(d.e.RowCount() - 1, 1 << 20);
+          d.e.SetRow(d.e.RowCount());
+          while (got.size() <= want.size() && d.e.Search(c.pattern, c.options - kDown))
+            got.push_back(d.Hit());
+          EXPECT_EQ(got, want) << c.pattern << " backwards, wrap " << wrap << ", edited " << edited
+                               << ", pieces of " << piece;
+        }
+      }
+    }
+  }
+}
+
 TEST(EditorSearch, SelectionIsHitUsesTheSearchRule) {
   Ed d("ABC abc");
   ASSERT_TRUE(d.e.Search("abc", kDown));

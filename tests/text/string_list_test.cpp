@@ -264,6 +264,114 @@ TEST(StringList, RandomEditsMatchAPlainVector) {
   }
 }
 
+// The text of rows [first, end) as a reader of the whole text sees it.
+std::string JoinedRows(const TRowAttributeStringList& list, std::int64_t first, std::int64_t end) {
+  std::string s;
+  for (std::int64_t r = first; r < end; ++r) {
+    s.append(list.GetView(r));
+    if (list.GetRowAttribute(r) == raCrlf) s += "\r\n";
+  }
+  return s;
+}
+
+// Every run of rows in place the list reports, from any row or before it, is exactly the joined
+// text of those rows, through loading, edits of every kind, row endings changed and refolding;
+// and an unedited loaded text is one run.
+TEST(StringList, RowsInPlaceAreTheirJoinedTextThroughEdits) {
+  std::mt19937 rng(777);
+  auto line = [&] {
+    std::string s(rng() % 40, 'a');
+    for (char& ch : s)
+      ch = static_cast<char>("ab \x82\xA0\x83\x41\xB6\xDE"[rng() % 10]);
+    return s;
+  };
+  for (const std::size_t lines : {50u, 6000u}) {
+    TEditorStringList list;
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i)
+      text += (i % 7 == 3 ? std::string() : line()) + "\r\n";
+    text += "end";
+    list.InsertLines(0, text);
+    list.SetRowAttribute(list.Count() - 1, raEof);
+    std::int64_t end = -1;
+    ASSERT_EQ(list.InPlaceRowsFrom(0, end), text) << lines;
+    ASSERT_EQ(end, list.Count());
+    auto check = [&](int step) {
+      const std::int64_t n = list.Count();
+      std::vector<std::int64_t> probes = {0, n - 1};
+      for (int i = 0; i < 12 && n > 0; ++i)
+        probes.push_back(static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(n)));
+      for (const std::int64_t r : probes) {
+        if (r < 0 || r >= n) continue;
+        std::int64_t e = -1, f = -1;
+        const std::string_view from = list.InPlaceRowsFrom(r, e);
+        ASSERT_GE(e, r);
+        ASSERT_LE(e, n);
+        ASSERT_EQ(from, JoinedRows(list, r, e)) << lines << " step " << step << " row " << r;
+        if (!from.empty()) {
+          // The row that holds a byte of the run, and the byte's offset in it.
+          const auto off = static_cast<std::int64_t>(rng() % from.size());
+          std::int64_t at = off;
+          const std::int64_t row = list.InPlaceRowAt(r, at);
+          ASSERT_GE(row, r);
+          ASSERT_LT(row, e);
+          ASSERT_EQ(static_cast<std::int64_t>(JoinedRows(list, r, row).size()) + at, off);
+          ASSERT_LT(at, static_cast<std::int64_t>(JoinedRows(list, row, row + 1).size()));
+        }
+        const std::string_view before = list.InPlaceRowsBefore(r + 1, f);
+        ASSERT_LE(f, r + 1);
+        ASSERT_GE(f, 0);
+        ASSERT_EQ(before, JoinedRows(list, f, r + 1)) << lines << " step " << step << " row " << r;
+      }
+    };
+    for (int step = 0; step < 400; ++step) {
+      const auto n = list.Count();
+      const auto at = static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(n));
+      switch (rng() % 9) {
+        case 0:
+          list.Put(at, line());
+          break;
+        case 1:
+          list.Insert(at, line());
+          break;
+        case 2:
+          if (n > 2) list.DeleteRange(at, std::min<std::int64_t>(n - at, 1 + rng() % 3));
+          break;
+        case 3:
+          list.Exchange(at, static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(n)));
+          break;
+        case 4:
+          list.SetRowAttribute(at, static_cast<int>(rng() % 3));
+          break;
+        case 5:
+          list.InsertLines(at, line() + "\r\n" + line() + "\n" + line() + "\r\n\r\n");
+          break;
+        case 6:
+          list.SetBracketIndex(at, 3);  // parser state: the text stays as it is
+          break;
+        case 7: {
+          const std::string t = line() + line();
+          list.InsertBlock(at, t, std::vector<TRowSlice>{{0, t.size(), raCrlf}});
+          break;
+        }
+        case 8:
+          if (step % 50 == 8) {
+            list.RefoldLines(
+                [](std::string_view l, std::vector<TRowSlice>& rows) {
+                  for (std::size_t o = 0; o < l.size() || o == 0; o += 5) {
+                    const std::size_t len = std::min<std::size_t>(5, l.size() - o);
+                    rows.push_back({o, len, o + 5 < l.size() ? raWrapped : raCrlf});
+                  }
+                },
+                0);
+          }
+          break;
+      }
+      check(step);
+    }
+  }
+}
+
 TEST(StringList, CopyRowCopiesAllFields) {
   TEditorStringList a, b;
   a.Add("text");
