@@ -7,24 +7,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "bench_util.h"
-#include "editor/ui/editor_widget.h"
-#include "fountain/editor_fountain.h"
 #include "platform/cp932_codec.h"
+#include "ui_bench_util.h"
 
 using namespace poro;
 
 namespace {
 
-// A widget that always has the focus, so caret moves run as they do under the user's hands.
-class BenchWidget : public TEditorWidget {
- public:
-  bool Focused() const override { return true; }
-};
+using bench::BenchWidget;
+using bench::MedianCpu;
+using bench::Ms;
 
 std::string Join(const std::vector<std::string>& rows) {
   std::string s;
@@ -37,41 +33,11 @@ std::string Join(const std::vector<std::string>& rows) {
 
 void Setup(BenchWidget& w, int rows, int cols) {
   TEditor& e = w.Editor();
-  SetMainWindowDefaults(e.View().Fountain());
-  e.Font().SetName("\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E");  // ＭＳ ゴシック
-  e.Font().SetSize(12);
+  bench::UseMainWindowLook(e);
   e.Caret().SetTabSpaceCount(4);
   e.Marks().RetMark().SetVisible(true);
   e.Marks().EofMark().SetVisible(true);
-  // Size the view to `rows` by `cols` cells.
-  w.resize(e.TextLeft() + cols * e.CharWidth() + e.CharWidth() / 2 + 4,
-           e.TextTop() + rows * e.RowHeight() + 5 + 4);
-  w.show();
-  QApplication::processEvents();
-  const int vw = w.viewport()->width(), vh = w.viewport()->height();
-  w.resize(w.width() + (e.TextLeft() + cols * e.CharWidth() + e.CharWidth() / 2) - vw + 1,
-           w.height() + (e.TextTop() + rows * e.RowHeight() + 5) - vh + 1);
-  QApplication::processEvents();
-}
-
-double Ms(double s) {
-  return s * 1e3;
-}
-
-// Median of the processor time this thread spends: the machine the benchmarks run on is often
-// shared, and wall time then measures the neighbours as well.
-template <typename F>
-double MedianCpu(int reps, F&& f) {
-  std::vector<double> t;
-  for (int i = 0; i < reps; ++i) {
-    timespec a{}, b{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
-    f();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
-    t.push_back(double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) * 1e-9);
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
+  bench::ShowCells(w, rows, cols);
 }
 
 }  // namespace
@@ -94,13 +60,9 @@ int main(int argc, char** argv) {
     e.Lines().SetTextStr(Join(rows));
     std::printf("view: %d rows x %d cells, cell %d x %d px\n", e.VisibleRows(), e.VisibleCols(),
                 e.CharWidth(), e.RowHeight());
-    QImage img(w.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    const TCanvasRect all{0, 0, img.width(), img.height()};
-    auto paint = [&] {
-      QPainter p(&img);
-      TQtCanvas canvas(p, w.GlyphCache());
-      e.Paint(canvas, all);
-    };
+    bench::TViewImage view(w);
+    QImage& img = view.Image();
+    auto paint = [&] { view.Paint(); };
     paint();
     const double warm = MedianCpu(101, paint);
     const double cold = MedianCpu(31, [&] {
@@ -143,13 +105,10 @@ int main(int argc, char** argv) {
   std::printf("times are processor time of the painting thread (median)\n");
   std::printf("document: %lld rows loaded in %.0f ms\n", static_cast<long long>(e.RowCount()),
               Ms(load));
-  QImage img(w.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-  const TCanvasRect all{0, 0, img.width(), img.height()};
-  auto paint = [&](const TCanvasRect& r) {
-    QPainter p(&img);
-    TQtCanvas canvas(p, w.GlyphCache());
-    e.Paint(canvas, r);
-  };
+  bench::TViewImage view(w);
+  const QImage& img = view.Image();
+  const TCanvasRect all = view.All();
+  auto paint = [&](const TCanvasRect& r) { view.Paint(r); };
 
   // Jump with the scroll bar into rows not coloured yet, then later jumps.
   const double first_jump = MedianCpu(1, [&] {

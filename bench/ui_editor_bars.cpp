@@ -2,57 +2,30 @@
 // painted deep in a 2,000,000-row folded document against the top, the jump to a row mark, and
 // the token under the mouse pointer over a 10 MB folded line.
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_util.h"
-#include "editor/ui/editor_widget.h"
-#include "fountain/editor_fountain.h"
+#include "ui_bench_util.h"
 
 using namespace poro;
 
 namespace {
 
-class BenchWidget : public TEditorWidget {
- public:
-  bool Focused() const override { return true; }
-};
-
-double Ms(double s) {
-  return s * 1e3;
-}
-
-// Median processor time of this thread (the machine is shared).
-template <typename F>
-double MedianCpu(int reps, F&& f) {
-  std::vector<double> t;
-  for (int i = 0; i < reps; ++i) {
-    timespec a{}, b{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
-    f();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
-    t.push_back(double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) * 1e-9);
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
+using bench::BenchWidget;
+using bench::MedianCpu;
+using bench::Ms;
 
 void Setup(BenchWidget& w) {
   TEditor& e = w.Editor();
-  SetMainWindowDefaults(e.View().Fountain());
-  e.Font().SetName("\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E");  // ＭＳ ゴシック
-  e.Font().SetSize(12);
+  bench::UseMainWindowLook(e);
   e.Leftbar().SetVisible(true);
   e.Leftbar().SetColumn(5);
   e.Ruler().SetVisible(true);
-  w.resize(1000, 700);
-  w.show();
-  QApplication::processEvents();
+  bench::ShowSized(w, 1000, 700);
 }
 
 }  // namespace
@@ -64,12 +37,17 @@ int main(int argc, char** argv) {
 
   // ---- line numbers per logical line, 2,000,000 folded rows ----
   {
-    BenchWidget w;
-    Setup(w);
+    // Two views of one text, one at the top and one deep down, painting in turns so both see the
+    // same load on a shared machine.
+    BenchWidget w, wd;
+    for (BenchWidget* v : {&w, &wd}) {
+      Setup(*v);
+      v->Editor().Leftbar().SetShowNumberMode(nmLine);
+      v->Editor().WrapOption().SetWrapByte(80);
+      v->Editor().SetWordWrap(true);
+    }
     TEditor& e = w.Editor();
-    e.Leftbar().SetShowNumberMode(nmLine);
-    e.WrapOption().SetWrapByte(80);
-    e.SetWordWrap(true);
+    TEditor& d = wd.Editor();
     // Lines of about 50 bytes, every fourth one 200 bytes long (three rows).
     std::vector<std::string> rows = bench::MixedRows(1500000, 50);
     for (std::size_t i = 0; i < rows.size(); i += 4)
@@ -78,34 +56,40 @@ int main(int argc, char** argv) {
     for (const auto& r : rows)
       text += r + "\r\n";
     e.Lines().SetTextStr(text);
+    d.ShareRowList(&e);
     std::printf("folded document: %lld rows, %lld lines\n", static_cast<long long>(e.RowCount()),
                 static_cast<long long>(e.Lines().Count()));
-    QImage img(w.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    const TCanvasRect all{0, 0, img.width(), img.height()};
-    const TCanvasRect bar{0, 0, e.TextLeft(), img.height()};
-    auto paint = [&](const TCanvasRect& r) {
-      QPainter p(&img);
-      TQtCanvas canvas(p, w.GlyphCache());
-      e.Paint(canvas, r);
-    };
+    bench::TViewImage view(w), view_deep(wd);
+    const TCanvasRect all = view.All();
+    const TCanvasRect bar{0, 0, e.TextLeft(), all.Bottom};
     const std::int64_t deep = std::min<std::int64_t>(1900000, e.RowCount() - 100);
-    auto at = [&](std::int64_t top, const TCanvasRect& r) {
-      e.VScroll(scTrack, top);
-      paint(all);
-      return MedianCpu(101, [&] { paint(r); });
+    e.VScroll(scTrack, 0);
+    d.VScroll(scTrack, deep);
+    // Medians of the top and the deep view painting `r`, in turns.
+    auto in_turns = [&](const TCanvasRect& r) {
+      view.Paint();
+      view_deep.Paint();
+      std::vector<double> top, low;
+      for (int i = 0; i < 15; ++i) {
+        top.push_back(MedianCpu(21, [&] { view.Paint(r); }));
+        low.push_back(MedianCpu(21, [&] { view_deep.Paint(r); }));
+      }
+      std::sort(top.begin(), top.end());
+      std::sort(low.begin(), low.end());
+      return std::pair{top[top.size() / 2], low[low.size() / 2]};
     };
-    const double bar0 = at(0, bar), bar_deep = at(deep, bar);
-    const double all0 = at(0, all), all_deep = at(deep, all);
+    const auto [bar0, bar_deep] = in_turns(bar);
+    const auto [all0, all_deep] = in_turns(all);
     std::printf(
-        "line-number bar per logical line: row 0 %.3f ms, row %lld %.3f ms, ratio %.2f (limit "
+        "line-number bar per logical line: row 0 %.4f ms, row %lld %.4f ms, ratio %.2f (limit "
         "1.10); whole view row 0 %.3f ms, deep %.3f ms, ratio %.2f\n",
         Ms(bar0), static_cast<long long>(deep), Ms(bar_deep), bar_deep / bar0, Ms(all0),
         Ms(all_deep), all_deep / all0);
+    auto paint = [&](const TCanvasRect& r) { view_deep.Paint(r); };
     // After an edit at the top the counts are made again from there, once.
-    e.VScroll(scTrack, deep);
     paint(all);
     const double after_edit = MedianCpu(5, [&] {
-      e.List().ReplaceRows(0, 1, std::string(e.GetRowView(0)) + "\r\n");
+      d.List().ReplaceRows(0, 1, std::string(d.GetRowView(0)) + "\r\n");
       paint(bar);
     });
     std::printf("line-number bar at row %lld after an edit at row 0: %.2f ms\n",
@@ -149,12 +133,8 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; line.size() < 10u * 1024 * 1024; ++i)
       line += words[i % 4];
     e.Lines().SetTextStr(line);
-    QImage img(w.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    auto paint = [&] {
-      QPainter p(&img);
-      TQtCanvas canvas(p, w.GlyphCache());
-      e.Paint(canvas, {0, 0, img.width(), img.height()});
-    };
+    bench::TViewImage view(w);
+    auto paint = [&] { view.Paint(); };
     auto moves = [&](std::int64_t top) {
       e.VScroll(scTrack, top);
       paint();

@@ -230,9 +230,11 @@ void TEditor::DrawLeftbar(Canvas& canvas, std::int64_t from, std::int64_t to,
     if (number.empty()) continue;
     const TTextSpan span{0, static_cast<std::int32_t>(number.size()), fore, back, 0};
     TRowText t;
-    // The canvas may keep the number's glyphs under a key of its screen slot, far above any
-    // row index, so repaints of the bar do not shape the digits again.
+    // The canvas may keep the number under a key of its screen slot, far above any row index,
+    // as a finished picture on the bar's colour, so repaints of the bar copy pixels instead of
+    // drawing the digits again.
     t.Key = INT64_MAX - (r - FTopRow);
+    t.Back = back;
     t.X = left + FLeftbar->LeftMargin();
     t.Y = y;
     t.CellWidth = FCharWidth;

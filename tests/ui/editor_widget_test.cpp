@@ -173,14 +173,26 @@ TEST(EditorWidget, PaintsColouredTokensInTheirCells) {
 namespace poro {
 namespace {
 
-// Rows kept as pictures must paint exactly what drawing their glyphs paints, and a row whose
-// text, colours or selection changed must not come back from an old picture.
+// Rows and line numbers kept as pictures must paint exactly what drawing their glyphs paints,
+// and a row or number whose text, colours, font or place changed must not come back from an old
+// picture.
 TEST(EditorWidget, RowPicturesPaintWhatTheGlyphsPaint) {
   Shown s;
   SetMainWindowDefaults(s.e().View().Fountain());
-  s.e().Lines().SetTextStr(
+  // Line numbers per logical line over folded lines, with the ruler and the image bar.
+  s.e().Leftbar().SetVisible(true);
+  s.e().Leftbar().SetColumn(2);
+  s.e().Leftbar().SetShowNumberMode(nmLine);
+  s.e().Ruler().SetVisible(true);
+  s.e().WrapOption().SetWrapByte(24);
+  s.e().SetWordWrap(true);
+  std::string text =
       "\x8A\xBF\x8E\x9A\x82\xA9\x82\xC8\xB6\xC5 abc\r\n\tfor x = 1; // \x83\x52\x83\x81\r\n"
-      "\"str\" 0x1F return\r\n");
+      "\"str\" 0x1F return\r\n";
+  for (int i = 3; i < 60; ++i)
+    text += (i % 3 ? std::string("line ") + std::to_string(i) : std::string(40, 'w')) + "\r\n";
+  s.e().Lines().SetTextStr(text);
+  s.e().PutRowMark(1, 3);
   QImage img(s.w.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
   auto paint = [&](bool pictures) {
     s.w.GlyphCache().SetPictures(pictures);
@@ -197,17 +209,39 @@ TEST(EditorWidget, RowPicturesPaintWhatTheGlyphsPaint) {
   };
   const Step steps[] = {
       {"unchanged", [] {}},
-      {"text of a row changed", [&] { s.e().Lines().Put(0, "\x82\xA0" "abc"); }},
+      {"text of a row changed",
+       [&] {
+         s.e().Lines().Put(0,
+                           "\x82\xA0"
+                           "abc");
+       }},
       {"selection over a row",
        [&] {
          s.e().SetSelStart(2);
          s.e().SetSelLength(12);
        }},
       {"selection gone", [&] { s.e().SetSelLength(0); }},
+      // The bar's numbers are kept by screen slot: each of these gives a slot another look.
+      {"scrolled by a row", [&] { s.e().SetTopRow(1); }},
+      {"scrolled by a folded line", [&] { s.e().SetTopRow(5); }},
+      {"two lines above joined",
+       [&] { s.e().List().ReplaceRows(0, 2, std::string(30, 'j') + "\r\n"); }},
+      {"bar colours",
+       [&] {
+         s.e().Leftbar().SetBkColor(clYellow);
+         s.e().Leftbar().SetColor(clNavy);
+       }},
+      {"zero lead", [&] { s.e().Leftbar().SetZeroLead(true); }},
+      {"zero base", [&] { s.e().Leftbar().SetZeroBase(true); }},
+      {"edge toggled", [&] { s.e().Leftbar().SetEdge(!s.e().Leftbar().Edge()); }},
+      {"more digits", [&] { s.e().Lines().SetTextStr(text + ManyRows(100)); }},
+      {"numbers per row", [&] { s.e().Leftbar().SetShowNumberMode(nmRow); }},
+      {"bigger font", [&] { s.e().Font().SetSize(s.e().Font().Size() + 3); }},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.change();
+    QApplication::processEvents();
     // First from the pictures the step before left (stale ones would show here), then from
     // glyphs alone, then from pictures made afresh.
     const QImage kept = paint(true);

@@ -235,12 +235,16 @@ void TQtCanvas::DrawRowText(const TRowText& row) {
   const qreal dpr = painter_.device()->devicePixelRatioF();
   if (cache_.pictures_ && row.Key >= 0 && row.Back != kCanvasTransparent && PicturesAllowed() &&
       width * dpr <= 8192) {
-    if (e->Picture.isNull() || e->PictureBack != row.Back || e->Picture.devicePixelRatio() != dpr) {
+    // The text, spans, cell width and font were checked above; the picture also holds the
+    // background, the cell height and the pixel ratio.
+    const QSize size(static_cast<int>(std::ceil(width * dpr)),
+                     static_cast<int>(std::ceil(row.Height * dpr)));
+    if (e->Picture.isNull() || e->PictureBack != row.Back || e->Picture.devicePixelRatio() != dpr ||
+        e->Picture.size() != size) {
       if (!e->Picture.isNull())
         cache_.picture_bytes_ -= static_cast<std::size_t>(e->Picture.sizeInBytes());
       if (cache_.picture_bytes_ > kPictureBudget) cache_.DropPictures();
-      QImage picture(static_cast<int>(std::ceil(width * dpr)),
-                     static_cast<int>(std::ceil(row.Height * dpr)), QImage::Format_RGB32);
+      QImage picture(size, QImage::Format_RGB32);
       picture.setDevicePixelRatio(dpr);
       picture.fill(ToQColor(row.Back));
       {
