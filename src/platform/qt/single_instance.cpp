@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -16,8 +15,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -103,33 +102,30 @@ TSingleInstance::TRole TSingleInstance::Send(const QStringList& files, int timeo
     problem_ = QStringLiteral("ファイル名を起動中のぽろエディタに渡せません");
     return TRole::kAlone;
   }
+  const std::string folder = QFile::encodeName(folder_).toStdString();
+  const std::string name = QFile::encodeName(name_).toStdString();
   QElapsedTimer clock;
   clock.start();
-  auto remaining = [&] { return std::max<qint64>(0, timeout_ms - clock.elapsed()); };
   while (true) {
     // The lock may have been freed by an instance that ended meanwhile: then we are first.
     if (TryLock()) {
       Listen();
       return TRole::kFirst;
     }
-    QLocalSocket socket;
-    socket.connectToServer(socket_path_);
-    if (socket.waitForConnected(static_cast<int>(std::min<qint64>(remaining(), 1000)))) {
-      socket.write(frame.data(), static_cast<qint64>(frame.size()));
-      bool answered = true;
-      while (socket.bytesToWrite() > 0 && answered)
-        answered = socket.waitForBytesWritten(static_cast<int>(remaining()));
-      // Once the files are sent they are never sent again, so nothing is opened twice.
-      while (answered && socket.bytesAvailable() < 1)
-        answered = socket.waitForReadyRead(static_cast<int>(remaining()));
-      char reply = 0;
-      if (answered && socket.read(&reply, 1) == 1 && reply == kHandOverAck)
+    const qint64 left = timeout_ms - clock.elapsed();
+    std::string problem;
+    // Once the files went out they are never sent again, so nothing is opened twice.
+    switch (TryHandOver(folder, name, frame, kHandOverAck,
+                        static_cast<int>(std::max<qint64>(0, left)), problem)) {
+      case THandOverTry::kHandedOver:
         return TRole::kHandedOver;
-      problem_ = answered ? QStringLiteral("起動中のぽろエディタがファイルを受け取りませんでした")
-                          : QStringLiteral("起動中のぽろエディタが 5 秒以内に応答しませんでした");
-      return TRole::kAlone;
+      case THandOverTry::kFailed:
+        problem_ = QString::fromStdString(problem);
+        return TRole::kAlone;
+      case THandOverTry::kNoInstance:
+        break;  // still starting, or ended meanwhile
     }
-    if (remaining() <= 0) {
+    if (left <= 0) {
       problem_ = QStringLiteral("起動中のぽろエディタに接続できませんでした");
       return TRole::kAlone;
     }

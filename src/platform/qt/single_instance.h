@@ -51,6 +51,8 @@ class TSingleInstance : public QObject {
  private:
   bool TryLock();
   bool Listen();
+  // Hands `files` over through TryHandOver, trying again while the running instance is still
+  // starting, until the lock comes free or `timeout_ms` has passed.
   TRole Send(const QStringList& files, int timeout_ms);
   void OnNewConnection();
   void OnReadable(QLocalSocket* socket);
