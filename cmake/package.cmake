@@ -3,7 +3,12 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME poroeditor)
 set(CPACK_PACKAGE_VENDOR DadUraZu)
-set(CPACK_PACKAGE_CONTACT "PoroEditor developers <poroeditor@localhost>")
+# Who answers for the package (its Maintainer field): set it when building a package to hand out,
+# cmake -DPORO_PACKAGE_MAINTAINER="Name <address>".
+set(PORO_PACKAGE_MAINTAINER "PoroEditor developers <poroeditor@example.org>"
+    CACHE STRING "Maintainer of the Debian package: Name <address>")
+set(CPACK_PACKAGE_CONTACT "${PORO_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PORO_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text editor for Japanese text in Shift-JIS")
 set(CPACK_PACKAGE_DESCRIPTION
     "PoroEditor (ぽろエディタ) edits Japanese text files in Shift-JIS (code page 932)
