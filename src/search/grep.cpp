@@ -105,12 +105,22 @@ void TGrep::GrepFile(const std::string& path) {
   opt.LineTextCap = LineTextCap;
   opt.Buffer = &buffer_;
   opt.Poll = [this] { Poll(); };
-  opt.Report = [this](int64_t line_no, std::string&& text) {
-    RE_LineInfo_t info;
-    info.Line = std::move(text);
-    info.LineNo = line_no;
-    OnMatch(*this, info);
-  };
+  RE_LineInfo_t formatted;  // for every line of the file: its text keeps its memory
+  if (LineFormat) {
+    opt.ReportView = [this, &formatted](int64_t line_no, const char* text, size_t size) {
+      formatted.Line.clear();
+      LineFormat(text, size, formatted.Line);
+      formatted.LineNo = line_no;
+      OnMatch(*this, formatted);
+    };
+  } else {
+    opt.Report = [this](int64_t line_no, std::string&& text) {
+      RE_LineInfo_t info;
+      info.Line = std::move(text);
+      info.LineNo = line_no;
+      OnMatch(*this, info);
+    };
+  }
   ScanWith(matcher_, CurrentDFA(), byte_dfa_.get(), required_, path, opt);
 }
 

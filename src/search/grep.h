@@ -43,6 +43,11 @@ class TGrep : public TRegularExpression {
   std::function<void()> OnPoll;
   bool Cancel = false;
 
+  // Optional: turns a reported line's bytes into the Line that OnMatch receives, appending it to
+  // out (empty on entry). It runs on the searcher threads, so a host can spread work such as
+  // converting the text over them; it must touch nothing but its arguments and constant data.
+  std::function<void(const char* text, size_t size, std::string& out)> LineFormat;
+
   // Searcher threads of GrepFolder: 0 one per hardware thread, 1 the whole walk on the
   // calling thread. The hits, their order and the warnings are the same for every count.
   unsigned Threads = 0;

@@ -536,6 +536,10 @@ void ScanFile(const std::string& path, TScanner& scanner, const TReadOptions& op
   auto emit = [&](const uint8_t* p, const uint8_t* e) {
     if (opt.Filter && !opt.Filter(line_no)) return;
     if (opt.Poll) opt.Poll();
+    if (opt.ReportView && !has_head && static_cast<size_t>(e - p) <= cap) {
+      opt.ReportView(line_no, reinterpret_cast<const char*>(p), static_cast<size_t>(e - p));
+      return;
+    }
     std::string text;
     if (has_head) {
       text = head;
@@ -544,7 +548,11 @@ void ScanFile(const std::string& path, TScanner& scanner, const TReadOptions& op
       text.assign(reinterpret_cast<const char*>(p), std::min(static_cast<size_t>(e - p), cap + 1));
     }
     CapLine(text, cap);
-    if (opt.Report) opt.Report(line_no, std::move(text));
+    if (opt.ReportView) {
+      opt.ReportView(line_no, text.data(), text.size());
+    } else if (opt.Report) {
+      opt.Report(line_no, std::move(text));
+    }
   };
 
   for (;;) {

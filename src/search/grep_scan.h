@@ -192,6 +192,9 @@ struct TReadOptions {
   std::function<void()> Poll;                          // after each block and before each line
   std::function<bool(int64_t line_no)> Filter;         // report only these lines (optional)
   std::function<void(int64_t, std::string&&)> Report;  // line number (1-based) and text
+  // Instead of Report: the line's bytes, valid during the call only, so that a line that lies
+  // whole in the buffer needs no string of its own.
+  std::function<void(int64_t line_no, const char* text, size_t size)> ReportView;
   // A buffer kept from file to file (optional): no allocation and no fresh pages per file.
   std::vector<uint8_t>* Buffer = nullptr;
 };

@@ -31,17 +31,31 @@ constexpr auto kHeadLatency = std::chrono::milliseconds(5);
 // Hits of files after the one being reported wait up to this many bytes in all; a searcher that
 // would hold more waits until the reporting catches up. The file being reported may hold
 // kHeadBytes that the calling thread has not taken yet.
-constexpr size_t kAheadBytes = size_t{32} << 20;
-constexpr size_t kHeadBytes = size_t{8} << 20;
+constexpr size_t kAheadBytes = size_t{16} << 20;
+constexpr size_t kHeadBytes = size_t{4} << 20;
 // The walk runs at most this many entries ahead of the reporting.
 constexpr size_t kAheadEntries = 4096;
 // How long the calling thread waits for its searchers before it polls the host.
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
+// Hits of one file: their texts one after another, and where each one lies. Chunks go back
+// and forth between the searchers and the calling thread, so their memory is reused.
 struct TChunk {
-  std::vector<RE_LineInfo_t> Hits;
-  size_t Bytes = 0;
+  struct THit {
+    int64_t LineNo;
+    size_t Size;
+  };
+  std::string Text;
+  std::vector<THit> Hits;
+  size_t Bytes() const { return Text.size() + Hits.size() * sizeof(THit); }
+  void Clear() {
+    Text.clear();
+    Hits.clear();
+  }
 };
+// Emptied chunks are all kept for reuse (the limits above bound how many there are), so that
+// their memory is not given back and faulted in again; only an outsize one (a huge line) goes.
+constexpr size_t kSpareChunkBytes = 4 * kChunkBytes;
 
 // One entry of the walk, in its order.
 struct TEntry {
@@ -76,6 +90,7 @@ struct TShared {
   bool report_waiting = false;
   bool walk_waiting = false;
   int search_waiting = 0;
+  std::vector<TChunk> spare;      // emptied chunks for the searchers
   std::atomic<bool> stop{false};  // set once, when the calling thread leaves
 
   void WakeSearchers() {
@@ -97,12 +112,18 @@ struct TShared {
     if (entries.size() == 1 && report_waiting) report_cv.notify_one();
   }
 
-  // A searcher's hand-over of hits for entry idx. Waits while too much waits to be reported,
-  // unless this is the end of the file. Raises EGrepCancel on stop.
-  void Deliver(size_t idx, TEntry& e, TChunk&& chunk, bool wait) {
+  // A searcher's hand-over of hits for entry idx; chunk becomes an empty one. Waits while too
+  // much waits to be reported, unless this is the end of the file. Raises EGrepCancel on stop.
+  void Deliver(size_t idx, TEntry& e, TChunk& chunk, bool wait) {
     std::unique_lock lock(mu);
-    const size_t bytes = chunk.Bytes;
+    const size_t bytes = chunk.Bytes();
     e.Chunks.push_back(std::move(chunk));
+    if (spare.empty()) {
+      chunk = TChunk{};
+    } else {
+      chunk = std::move(spare.back());
+      spare.pop_back();
+    }
     e.Bytes += bytes;
     if (idx != head) {
       ahead_bytes += bytes;
@@ -203,7 +224,8 @@ TGrep::TWalkResult TGrep::GrepFolderThreaded(
   const size_t block_size = BlockSize;
   const size_t line_cap = LineTextCap;
 
-  auto search = [&sh, matcher, &dfa, &required, block_size, line_cap] {
+  const auto& format = LineFormat;
+  auto search = [&sh, matcher, &dfa, &required, block_size, line_cap, &format] {
     std::unique_ptr<grep_scan::TByteDFA> byte_dfa;
     if (matcher == TMatcher::Automaton || matcher == TMatcher::Prefiltered)
       byte_dfa = std::make_unique<grep_scan::TByteDFA>(dfa);
@@ -230,29 +252,41 @@ TGrep::TWalkResult TGrep::GrepFolderThreaded(
         e = sh.entries[idx - sh.head].get();  // lives until the calling thread is done with it
       }
       TChunk local;
+      {
+        std::lock_guard lock(sh.mu);
+        if (!sh.spare.empty()) {
+          local = std::move(sh.spare.back());
+          sh.spare.pop_back();
+        }
+      }
       Clock::time_point first_hit{};
-      auto hand_over = [&](bool wait) {
-        sh.Deliver(idx, *e, std::move(local), wait);
-        local = TChunk{};
-      };
+      auto hand_over = [&](bool wait) { sh.Deliver(idx, *e, local, wait); };
       grep_scan::TReadOptions opt;
       opt.BlockSize = block_size;
       opt.LineTextCap = line_cap;
       opt.Buffer = &buffer;
       int64_t reported = 0;
+      unsigned polls = 0;
       opt.Poll = [&] {
         if (sh.stop.load(std::memory_order_relaxed)) throw EGrepCancel();
         e->PolledAt.store(reported, std::memory_order_relaxed);
-        if (!local.Hits.empty() && idx == sh.head_seen.load(std::memory_order_relaxed) &&
+        // The clock is read at every 16th check point only: they come once per line.
+        if (!local.Hits.empty() && (++polls & 15) == 0 &&
+            idx == sh.head_seen.load(std::memory_order_relaxed) &&
             Clock::now() - first_hit >= kHeadLatency)
           hand_over(true);
       };
-      opt.Report = [&](int64_t line_no, std::string&& text) {
+      opt.ReportView = [&](int64_t line_no, const char* text, size_t size) {
         if (local.Hits.empty()) first_hit = Clock::now();
-        local.Bytes += text.size() + sizeof(RE_LineInfo_t);
-        local.Hits.push_back(RE_LineInfo_t{std::move(text), line_no});
+        const size_t before = local.Text.size();
+        if (format) {
+          format(text, size, local.Text);
+        } else {
+          local.Text.append(text, size);
+        }
+        local.Hits.push_back({line_no, local.Text.size() - before});
         ++reported;
-        if (local.Bytes >= kChunkBytes || local.Hits.size() >= kChunkHits) hand_over(true);
+        if (local.Text.size() >= kChunkBytes || local.Hits.size() >= kChunkHits) hand_over(true);
       };
       bool unreadable = false;
       std::string message;
@@ -273,6 +307,10 @@ TGrep::TWalkResult TGrep::GrepFolderThreaded(
         if (!error) error = std::current_exception();
       }
       std::lock_guard lock(sh.mu);
+      if (local.Text.capacity() <= kSpareChunkBytes) {
+        local.Clear();
+        sh.spare.push_back(std::move(local));
+      }
       e->Done = true;
       e->Unreadable = unreadable;
       e->Message = std::move(message);
@@ -296,6 +334,7 @@ TGrep::TWalkResult TGrep::GrepFolderThreaded(
       if (OnPoll) OnPoll();
       if (Cancel && (check_point || !was)) throw EGrepCancel();
     };
+    RE_LineInfo_t info;  // one for every hit: its text keeps its memory
     std::unique_lock lock(sh.mu);
     auto wait = [&](const TEntry* head_file) {
       sh.report_waiting = true;
@@ -340,13 +379,22 @@ TGrep::TWalkResult TGrep::GrepFolderThreaded(
         sh.WakeSearchers();
         lock.unlock();
         for (TChunk& c : chunks) {
-          for (const RE_LineInfo_t& hit : c.Hits) {
+          size_t at = 0;
+          for (const TChunk::THit& hit : c.Hits) {
             poll(true);
             ++e.Delivered;
-            OnMatch(*this, hit);
+            info.LineNo = hit.LineNo;
+            info.Line.assign(c.Text, at, hit.Size);
+            at += hit.Size;
+            OnMatch(*this, info);
           }
         }
         lock.lock();
+        for (TChunk& c : chunks) {
+          if (c.Text.capacity() > kSpareChunkBytes) continue;
+          c.Clear();
+          sh.spare.push_back(std::move(c));
+        }
         continue;
       }
       if (!e.Done) {

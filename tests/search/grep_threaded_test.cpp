@@ -151,6 +151,7 @@ class GrepThreadedTest : public ::testing::Test {
     size_t BlockSize = 102400;
     size_t LineTextCap = 65536;
     size_t CancelAfter = 0;  // events; 0 never
+    bool Format = false;     // a LineFormat that marks the line and its length
   };
 
   static TRun Grep(const std::string& pattern, const TOptions& o) {
@@ -160,6 +161,12 @@ class GrepThreadedTest : public ::testing::Test {
     g.Threads = o.Threads;
     g.BlockSize = o.BlockSize;
     g.LineTextCap = o.LineTextCap;
+    if (o.Format) {
+      g.LineFormat = [](const char* text, size_t size, std::string& out) {
+        out += "fmt<" + std::to_string(size) + ">";
+        out.append(text, size);
+      };
+    }
     auto event = [&](std::string e) {
       run.Events.push_back(std::move(e));
       if (o.CancelAfter && run.Events.size() == o.CancelAfter) g.Cancel = true;
@@ -196,11 +203,15 @@ TEST_F(GrepThreadedTest, EveryThreadCountReportsWhatOneThreadDoes) {
   small_blocks.LineTextCap = 100;
   TOptions txt_only;
   txt_only.Mask = "*.txt";
+  TOptions formatted;
+  formatted.Format = true;
+  formatted.BlockSize = 4096;
   const std::vector<Case> cases = {
       {kKikansha, TGrep::TMatcher::Literal, {}},
       {kKikansha, TGrep::TMatcher::Literal, small_blocks},
       {"needle", TGrep::TMatcher::Literal, txt_only},
       {kKanaClass, TGrep::TMatcher::Prefiltered, {}},
+      {kKanaClass, TGrep::TMatcher::Prefiltered, formatted},
       {"^[0-9]+[a-c]", TGrep::TMatcher::Automaton, small_blocks},
       {"[a-c]$", TGrep::TMatcher::Automaton, {}},
       {kTest + "[^x]*" + kData, TGrep::TMatcher::Prefiltered, small_blocks},
@@ -222,6 +233,11 @@ TEST_F(GrepThreadedTest, EveryThreadCountReportsWhatOneThreadDoes) {
     EXPECT_GE(Count(one.Events, 'W'), c.pattern.empty() ? 1u : 3u);
     if (!c.pattern.empty()) {
       EXPECT_GT(Count(one.Events, 'H'), 10u);
+    }
+    for (const auto& e : one.Events) {
+      if (e[0] == 'H') {
+        EXPECT_EQ(e.compare(e.find(' ', 2) + 1, 4, "fmt<") == 0, c.options.Format) << e;
+      }
     }
     for (unsigned threads : {2u, 8u}) {
       SCOPED_TRACE(threads);

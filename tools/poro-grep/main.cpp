@@ -72,10 +72,18 @@ class Utf8Table {
       pair_[c] = Pack(s);
     }
   }
-  // Writes the UTF-8 form of in at o (room for 3 bytes per input byte) and returns the end.
-  char* Write(char* o, const std::string& in) const {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(in.data());
-    const unsigned char* e = p + in.size();
+  // Appends the UTF-8 form of text to out. Called on several threads at once.
+  void Append(const char* text, size_t size, std::string& out) const {
+    thread_local std::vector<char> scratch;  // grown once, so not cleared for every line
+    if (scratch.size() < size * 3 + 4) scratch.resize(size * 3 + 4);
+    const char* end = Write(scratch.data(), text, size);
+    out.append(scratch.data(), static_cast<size_t>(end - scratch.data()));
+  }
+  // Writes the UTF-8 form of the text at o (room for 3 bytes per input byte and one spare
+  // byte) and returns the end.
+  char* Write(char* o, const char* text, size_t size) const {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* e = p + size;
     while (p < e) {
       uint32_t v = 0;
       if (poro::IsLeadByte(*p) && p + 1 < e) v = pair_[static_cast<size_t>(p[0] << 8 | p[1])];
@@ -173,9 +181,15 @@ int main(int argc, char** argv) {
     }
     used = 0;
   };
+  // The text is converted on the searcher threads; here it is only copied out in order.
+  if (!sjis) {
+    grep.LineFormat = [&utf8](const char* text, size_t size, std::string& line) {
+      utf8.Append(text, size, line);
+    };
+  }
   grep.OnMatch = [&](poro::TGrep&, const poro::RE_LineInfo_t& info) {
     any = true;
-    size_t need = prefix.size() + 24 + info.Line.size() * 3 + 8;
+    size_t need = prefix.size() + 24 + info.Line.size() + 8;
     if (used + need > out.size()) {
       flush();
       if (need > out.size()) out.resize(need);
@@ -184,11 +198,7 @@ int main(int argc, char** argv) {
     o = std::copy(prefix.begin(), prefix.end(), o);
     o = std::to_chars(o, o + 24, info.LineNo).ptr;
     *o++ = ':';
-    if (sjis) {
-      o = std::copy(info.Line.begin(), info.Line.end(), o);
-    } else {
-      o = utf8.Write(o, info.Line);
-    }
+    o = std::copy(info.Line.begin(), info.Line.end(), o);
     *o++ = '\n';
     used = static_cast<size_t>(o - out.data());
   };
