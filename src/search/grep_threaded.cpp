@@ -23,16 +23,16 @@ using Clock = std::chrono::steady_clock;
 
 // A searcher hands its hits over in chunks, so the lock is taken rarely even when most lines
 // match.
-constexpr size_t kChunkBytes = 64 * 1024;
-constexpr size_t kChunkHits = 1024;
+constexpr size_t kChunkBytes = 128 * 1024;
+constexpr size_t kChunkHits = 4096;
 // A searcher working on the file being reported hands over what it has after this long, so
 // a host showing hits as they come sees them as soon as on one thread.
 constexpr auto kHeadLatency = std::chrono::milliseconds(5);
 // Hits of files after the one being reported wait up to this many bytes in all; a searcher that
 // would hold more waits until the reporting catches up. The file being reported may hold
 // kHeadBytes that the calling thread has not taken yet.
-constexpr size_t kAheadBytes = size_t{16} << 20;
-constexpr size_t kHeadBytes = size_t{4} << 20;
+constexpr size_t kAheadBytes = size_t{4} << 20;
+constexpr size_t kHeadBytes = size_t{1} << 20;
 // The walk runs at most this many entries ahead of the reporting.
 constexpr size_t kAheadEntries = 4096;
 // How long the calling thread waits for its searchers before it polls the host.

@@ -121,6 +121,8 @@ class GrepThreadedTest : public ::testing::Test {
       Write(*root_ / (folder + "f" + std::to_string(1000 + i) + ext),
             binary ? Binary(rng, size) : Text(rng, size));
     }
+    // More hits than the reporting lets a searcher hold, ahead or not: the searcher waits.
+    Write(*root_ / "a/b/f0999.txt", Text(rng, 3000000));
     fs::create_directories(*root_ / "z/empty");
     // Unreadable: a file that opens and then fails to read, and one that cannot be opened.
     fs::create_symlink("/proc/self/mem", *root_ / "a/f1500.txt");
