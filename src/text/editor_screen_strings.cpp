@@ -17,19 +17,94 @@ bool EndsWithBreak(std::string_view t) {
   return !t.empty() && (t.back() == '\n' || t.back() == '\r');
 }
 
-// Length of the common prefix and suffix of two texts (the suffix never overlaps the prefix).
-std::pair<std::size_t, std::size_t> CommonEnds(std::string_view a, std::string_view b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  std::size_t p = 0;
-  while (p < n && a[p] == b[p])
-    ++p;
-  std::size_t q = 0;
-  while (q < n - p && a[a.size() - 1 - q] == b[b.size() - 1 - q])
-    ++q;
-  return {p, q};
+}  // namespace
+
+// ---- text of rows, in place ----
+
+TRowsText::TRowsText(const TRowAttributeStringList& list, std::int64_t row, std::int64_t rows) {
+  static constexpr std::string_view kCrlf = "\r\n";
+  pieces_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(rows, 0)) * 2);
+  for (std::int64_t i = row; i < row + rows; ++i) {
+    const std::string_view text = list.GetView(i);
+    if (!text.empty()) pieces_.push_back(text);
+    if (list.GetRowAttribute(i) == raCrlf) pieces_.push_back(kCrlf);
+  }
+  for (std::string_view piece : pieces_)
+    size_ += piece.size();
 }
 
-}  // namespace
+std::size_t TRowsText::CopyTo(char* dest, std::size_t from, std::size_t to) const {
+  std::size_t at = 0;  // offset of the piece in the text
+  std::size_t copied = 0;
+  for (std::string_view piece : pieces_) {
+    if (at >= to) break;
+    const std::size_t end = at + piece.size();
+    if (end > from) {
+      const std::size_t a = std::max(from, at) - at;
+      const std::size_t b = std::min(to, end) - at;
+      std::memcpy(dest + copied, piece.data() + a, b - a);
+      copied += b - a;
+    }
+    at = end;
+  }
+  return copied;
+}
+
+void TRowsText::AppendTo(std::string& out, std::size_t from, std::size_t to) const {
+  std::size_t at = 0;  // offset of the piece in the text
+  for (std::string_view piece : pieces_) {
+    if (at >= to) break;
+    const std::size_t end = at + piece.size();
+    if (end > from) {
+      const std::size_t a = std::max(from, at) - at;
+      const std::size_t b = std::min(to, end) - at;
+      out.append(piece.data() + a, b - a);
+    }
+    at = end;
+  }
+}
+
+std::pair<std::size_t, std::size_t> TRowsText::CommonEnds(const TRowsText& a, const TRowsText& b) {
+  const std::size_t n = std::min(a.size_, b.size_);
+  const auto& x = a.pieces_;
+  const auto& y = b.pieces_;
+  // Prefix: both texts walked piece by piece, compared a run at a time.
+  std::size_t p = 0;
+  for (std::size_t i = 0, j = 0, u = 0, v = 0; p < n;) {  // u, v: bytes used of x[i], y[j]
+    const std::size_t len = std::min({x[i].size() - u, y[j].size() - v, n - p});
+    const char* s = x[i].data() + u;
+    const char* t = y[j].data() + v;
+    if (std::memcmp(s, t, len) != 0) {
+      p += static_cast<std::size_t>(std::mismatch(s, s + len, t).first - s);
+      break;
+    }
+    p += len;
+    u += len;
+    v += len;
+    if (u == x[i].size()) ++i, u = 0;
+    if (v == y[j].size()) ++j, v = 0;
+  }
+  // Suffix, from the ends, never reaching into the prefix.
+  std::size_t q = 0;
+  for (std::size_t i = x.size(), j = y.size(), u = 0, v = 0; q < n - p;) {  // u, v: from the end
+    const std::size_t len = std::min({x[i - 1].size() - u, y[j - 1].size() - v, n - p - q});
+    const char* s = x[i - 1].data() + x[i - 1].size() - u - len;
+    const char* t = y[j - 1].data() + y[j - 1].size() - v - len;
+    if (std::memcmp(s, t, len) != 0) {
+      std::size_t k = 0;
+      while (s[len - 1 - k] == t[len - 1 - k])
+        ++k;
+      q += k;
+      break;
+    }
+    q += len;
+    u += len;
+    v += len;
+    if (u == x[i - 1].size()) --i, u = 0;
+    if (v == y[j - 1].size()) --j, v = 0;
+  }
+  return {p, q};
+}
 
 TEditorScreenStrings::TEditorScreenStrings() : undo_obj_(nullptr) {
   OnChange = [this](TheStringList&) { NotifyEditors(); };
@@ -249,18 +324,8 @@ void TEditorScreenStrings::ReplaceRowRange(std::int64_t row, std::int64_t old_ro
   std::int64_t delta = -CountLineEnds(row, old_rows);
   for (std::int64_t i = 0; i < fresh; ++i)
     delta += list.GetRowAttribute(i) != raWrapped;
-  if (fresh == old_rows) {
-    for (std::int64_t i = 0; i < fresh; ++i) {
-      TEditorStringList::Put(row + i, list.GetView(i));
-      SetRowFlags(row + i, list.GetRowFlags(i));
-      SetRowFlags2(row + i, list.GetRowFlags2(i));
-      SetRowData(row + i, list.GetRowData(i));
-      SetCustomStr(row + i, list.GetCustomStr(i));
-    }
-  } else {
-    TEditorStringList::DeleteRange(row, old_rows);
-    TEditorStringList::InsertRowsFrom(row, list, 0, fresh);
-  }
+  // The list's long texts become the rows' storage as they are: a long line is not copied again.
+  TEditorStringList::ReplaceRangeFrom(row, old_rows, list);
   AdjustParsedRows(row, old_rows, fresh);
   NoteRowsChanged(row, delta);
 }
@@ -287,13 +352,9 @@ TCellView TEditorScreenStrings::FoldView() {
   return view;
 }
 
-void TEditorScreenStrings::WrapText(std::string_view text, TEditorStringList& dest) {
-  TUpdateBracket bracket(dest);
-  dest.Clear();
-  std::vector<TRowSlice> rows;
+void TEditorScreenStrings::CutRows(std::string_view text, std::vector<TRowSlice>& rows) {
   if (text.empty()) {
     rows.push_back({0, 0, raCrlf});
-    dest.InsertBlock(0, std::string_view(), rows);
     return;
   }
   std::optional<TLineFolder> folder;
@@ -305,7 +366,22 @@ void TEditorScreenStrings::WrapText(std::string_view text, TEditorStringList& de
       rows.push_back({offset, length, raCrlf});
     }
   });
+}
+
+void TEditorScreenStrings::WrapText(std::string_view text, TEditorStringList& dest) {
+  TUpdateBracket bracket(dest);
+  dest.Clear();
+  std::vector<TRowSlice> rows;
+  CutRows(text, rows);
   dest.InsertBlock(0, text, rows);
+}
+
+void TEditorScreenStrings::WrapBlock(TByteBlock text, TEditorStringList& dest) {
+  TUpdateBracket bracket(dest);
+  dest.Clear();
+  std::vector<TRowSlice> rows;
+  CutRows(text.View(), rows);
+  dest.InsertBlock(0, std::move(text), rows);
 }
 
 std::int64_t TEditorScreenStrings::CountWrapRows(std::string_view line_text) {
@@ -417,11 +493,34 @@ std::int64_t TEditorScreenStrings::RefoldStart(std::int64_t row, std::int64_t of
 std::int64_t TEditorScreenStrings::PutRegion(std::int64_t row, std::int64_t old_rows,
                                              std::string_view text, std::uint8_t last_attribute) {
   TEditorStringList list;
+  MakeRegionRows(text, last_attribute, list);
+  const std::int64_t rows = list.Count();
+  ReplaceRowRange(row, old_rows, list);
+  return rows;
+}
+
+std::int64_t TEditorScreenStrings::PutRegion(std::int64_t row, std::int64_t old_rows,
+                                             TByteBlock text, std::uint8_t last_attribute) {
+  TEditorStringList list;
+  MakeRegionRows(std::move(text), last_attribute, list);
+  const std::int64_t rows = list.Count();
+  ReplaceRowRange(row, old_rows, list);
+  return rows;
+}
+
+void TEditorScreenStrings::MakeRegionRows(std::string_view text, std::uint8_t last_attribute,
+                                          TEditorStringList& list) {
   WrapText(text, list);
   if (last_attribute == raEof && EndsWithBreak(text)) list.Add("");
   list.SetRowAttribute(list.Count() - 1, last_attribute);
-  ReplaceRowRange(row, old_rows, list);
-  return list.Count();
+}
+
+void TEditorScreenStrings::MakeRegionRows(TByteBlock text, std::uint8_t last_attribute,
+                                          TEditorStringList& list) {
+  const bool ends_with_break = EndsWithBreak(text.View());
+  WrapBlock(std::move(text), list);
+  if (last_attribute == raEof && ends_with_break) list.Add("");
+  list.SetRowAttribute(list.Count() - 1, last_attribute);
 }
 
 void TEditorScreenStrings::ReplaceRows(std::int64_t row, std::int64_t rows, std::string_view text,
@@ -464,14 +563,24 @@ void TEditorScreenStrings::ReplaceRows(std::int64_t row, std::int64_t rows, std:
   // A range that ends at a line end with another line after it: the text need not end with a
   // line break, and then joins that line, so it is refolded too.
   if (e == last && last < n - 1) last = LineEndRow(last + 1);
-  TRangeText old = RangeText(first, last - first + 1);
+  const std::int64_t old_rows = std::max<std::int64_t>(0, std::min(last, n - 1) - first + 1);
 
-  std::string region;
-  for (std::int64_t i = first; i < row && i < n; ++i)
-    region += RowTextWithBreak(i);
-  region += text;
-  for (std::int64_t i = e + 1; i <= last; ++i)
-    region += RowTextWithBreak(i);
+  // The region's text: the caller's own text when the rows it replaces are the whole region
+  // (typing in a line replaces that line), so a long line is copied only into its storage.
+  // Otherwise the rows around it are joined with it in a block the new rows take as storage.
+  TByteBlock joined;
+  std::string_view region = text;
+  const bool joins = first < row || e < last;
+  if (joins) {
+    const TRowsText lead(*this, first, std::min(row, n) - first);
+    const TRowsText tail(*this, e + 1, std::max<std::int64_t>(0, last - e));
+    joined = TByteBlock::Allocate(lead.Size() + text.size() + tail.Size());
+    std::size_t at = lead.CopyTo(joined.data(), 0, lead.Size());
+    if (!text.empty()) std::memcpy(joined.data() + at, text.data(), text.size());
+    at += text.size();
+    tail.CopyTo(joined.data() + at, 0, tail.Size());
+    region = joined.View();
+  }
 
   // The region ends at a line end: a line break, unless it is the end of the text. There a
   // range that reaches the last row lets the text decide; otherwise the last line keeps its
@@ -486,25 +595,33 @@ void TEditorScreenStrings::ReplaceRows(std::int64_t row, std::int64_t rows, std:
     }
   }
 
-  const std::int64_t new_rows = PutRegion(first, old.RowCount, region, attribute);
-  const std::int64_t repainted = ReparseFrom(first, true);
-  SetChangeRecord(first, old.RowCount, repainted, new_rows);
+  TEditorStringList list;
+  if (joins) {
+    MakeRegionRows(std::move(joined), attribute, list);
+  } else {
+    MakeRegionRows(region, attribute, list);
+  }
+  const std::int64_t new_rows = list.Count();
+  // The undo record keeps only the changed middle of the old text, found against the new rows'
+  // text; both are read in place, before anything changes.
+  {
+    const TRowsText before(*this, first, old_rows);
+    const TRowsText after(list, 0, new_rows);
+    auto [p, q] = TRowsText::CommonEnds(before, after);
+    undo.UndoRow = first;
+    undo.UndoRowCount = new_rows;
+    undo.RowAttribute = old_rows > 0
+                            ? static_cast<std::uint8_t>(GetRowAttribute(first + old_rows - 1))
+                            : static_cast<std::uint8_t>(raInvalid);
+    undo.Prefix = static_cast<std::int64_t>(p);
+    undo.Suffix = static_cast<std::int64_t>(q);
+    undo.Text.reserve(before.Size() - p - q);
+    before.AppendTo(undo.Text, p, before.Size() - q);
+  }
 
-  // Keep only the changed middle of the old text, found against the region's text now. A region
-  // without line breaks whose last row has none either reads back exactly as it was put (folded
-  // rows join with nothing), so typing in a long line copies it once less.
-  const bool reads_back = attribute != raCrlf &&
-                          std::memchr(region.data(), '\r', region.size()) == nullptr &&
-                          std::memchr(region.data(), '\n', region.size()) == nullptr;
-  std::string now_text;
-  if (!reads_back) now_text = RangeText(first, new_rows).Text;
-  auto [p, q] = CommonEnds(old.Text, reads_back ? std::string_view(region) : now_text);
-  undo.UndoRow = first;
-  undo.UndoRowCount = new_rows;
-  undo.RowAttribute = old.RowCount > 0 ? old.LastAttribute : static_cast<std::uint8_t>(raInvalid);
-  undo.Prefix = static_cast<std::int64_t>(p);
-  undo.Suffix = static_cast<std::int64_t>(q);
-  undo.Text = old.Text.substr(p, old.Text.size() - p - q);
+  ReplaceRowRange(first, old_rows, list);
+  const std::int64_t repainted = ReparseFrom(first, true);
+  SetChangeRecord(first, old_rows, repainted, new_rows);
   undo_obj_->PushUndo(std::move(undo));
 }
 

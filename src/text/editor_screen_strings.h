@@ -37,6 +37,25 @@ struct TRangeText {
   std::int64_t RowCount = 0;
 };
 
+// The text of rows [row, row + rows) of a list as RangeText joins it (each row's text, and CR LF
+// after a row that ends its line with one), read in place instead of copied. Valid until the
+// list changes.
+class TRowsText {
+ public:
+  TRowsText(const TRowAttributeStringList& list, std::int64_t row, std::int64_t rows);
+  std::size_t Size() const { return size_; }
+  // Appends bytes [from, to) of the text to `out`.
+  void AppendTo(std::string& out, std::size_t from, std::size_t to) const;
+  // Copies bytes [from, to) of the text to `dest`; returns the number copied.
+  std::size_t CopyTo(char* dest, std::size_t from, std::size_t to) const;
+  // Lengths of the common prefix and suffix of two texts (the suffix never overlaps the prefix).
+  static std::pair<std::size_t, std::size_t> CommonEnds(const TRowsText& a, const TRowsText& b);
+
+ private:
+  std::vector<std::string_view> pieces_;  // none empty
+  std::size_t size_ = 0;
+};
+
 class TEditorScreenStrings : public TEditorStringList {
  public:
   TEditorScreenStrings();
@@ -165,6 +184,16 @@ class TEditorScreenStrings : public TEditorStringList {
   // region's text and last attribute always give back the same rows.
   std::int64_t PutRegion(std::int64_t row, std::int64_t old_rows, std::string_view text,
                          std::uint8_t last_attribute);
+  // The same with the text in a block of its own, which the rows take as their storage.
+  std::int64_t PutRegion(std::int64_t row, std::int64_t old_rows, TByteBlock text,
+                         std::uint8_t last_attribute);
+  // The rows PutRegion puts in for the text, made into `list`.
+  void MakeRegionRows(std::string_view text, std::uint8_t last_attribute, TEditorStringList& list);
+  void MakeRegionRows(TByteBlock text, std::uint8_t last_attribute, TEditorStringList& list);
+  // The rows WrapText cuts the text into, as slices of it.
+  void CutRows(std::string_view text, std::vector<TRowSlice>& rows);
+  // WrapText with the text in a block of its own, which the rows take as their storage.
+  void WrapBlock(TByteBlock text, TEditorStringList& dest);
   // Bytes from a row start that can decide where the row breaks (0 with word wrap off).
   std::int64_t FoldReach();
   // The first row to refold when the text changes `offset` bytes after the start of `row`:

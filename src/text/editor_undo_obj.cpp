@@ -3,6 +3,7 @@
 
 #include "text/editor_screen_strings.h"
 
+#include <cstring>
 #include <stdexcept>
 
 namespace poro {
@@ -65,38 +66,48 @@ std::size_t TEditorUndoObj::TextBytes() const {
 }
 
 TEditorUndoObj::Applied TEditorUndoObj::Apply(const TUndoData& r) {
-  TRangeText cur;
-  if (r.UndoRowCount > 0) cur = strings_.RangeText(r.UndoRow, r.UndoRowCount);
-  Applied a{r.UndoRow, cur.RowCount, 0, cur.LastAttribute, r.Prefix, r.Suffix, {}};
-  const auto len = static_cast<std::int64_t>(cur.Text.size());
-  if (cur.RowCount != r.UndoRowCount || r.Prefix < 0 || r.Suffix < 0 || r.Prefix + r.Suffix > len)
+  // The record's rows, read in place: only the parts that change hands are copied.
+  const std::int64_t n = strings_.Count();
+  if (r.UndoRowCount < 0 ||
+      (r.UndoRowCount > 0 && (r.UndoRow < 0 || r.UndoRow >= n || r.UndoRowCount > n - r.UndoRow)))
+    throw std::logic_error("undo record does not fit the text");
+  const TRowsText cur(strings_, r.UndoRow, r.UndoRowCount);
+  const std::uint8_t cur_attribute =
+      r.UndoRowCount > 0
+          ? static_cast<std::uint8_t>(strings_.GetRowAttribute(r.UndoRow + r.UndoRowCount - 1))
+          : static_cast<std::uint8_t>(raInvalid);
+  Applied a{r.UndoRow, r.UndoRowCount, 0, cur_attribute, r.Prefix, r.Suffix, {}};
+  const auto len = static_cast<std::int64_t>(cur.Size());
+  if (r.Prefix < 0 || r.Suffix < 0 || r.Prefix + r.Suffix > len)
     throw std::logic_error("undo record does not fit the text");
   if (r.RowAttribute == raInvalid) {
     // The region was empty before: its rows are whole lines at the end of the text.
-    const std::uint16_t marks = strings_.DeleteRows(r.UndoRow, cur.RowCount);
+    cur.AppendTo(a.CurMiddle, 0, cur.Size());
+    const std::uint16_t marks = strings_.DeleteRows(r.UndoRow, r.UndoRowCount);
     strings_.KeepDeletedMarks(r.UndoRow, marks);
     a.Prefix = a.Suffix = 0;
-    a.CurMiddle = std::move(cur.Text);
   } else {
     // The rows before the region whose breaks can see the restored bytes are folded again
     // with it, so the rows are those of a fold of the whole text, as they were before the
     // change; the inverse record covers them too.
     const std::int64_t start = strings_.RefoldStart(r.UndoRow, r.Prefix);
-    std::string lead;
-    if (start < r.UndoRow) lead = strings_.RangeText(start, r.UndoRow - start).Text;
+    const TRowsText lead(strings_, start, r.UndoRow - start);
     const auto p = static_cast<std::size_t>(r.Prefix);
     const auto q = static_cast<std::size_t>(r.Suffix);
-    std::string old;
-    old.reserve(lead.size() + p + r.Text.size() + q);
-    old += lead;
-    old.append(cur.Text, 0, p);
-    old += r.Text;
-    old.append(cur.Text, cur.Text.size() - q, q);
+    const std::size_t size = cur.Size();
+    // The restored text goes into a block of its own that the new rows take as their storage.
+    TByteBlock old = TByteBlock::Allocate(lead.Size() + p + r.Text.size() + q);
+    std::size_t at = lead.CopyTo(old.data(), 0, lead.Size());
+    at += cur.CopyTo(old.data() + at, 0, p);
+    if (!r.Text.empty()) std::memcpy(old.data() + at, r.Text.data(), r.Text.size());
+    at += r.Text.size();
+    cur.CopyTo(old.data() + at, size - q, size);
+    a.CurMiddle.reserve(size - p - q);
+    cur.AppendTo(a.CurMiddle, p, size - q);
     a.Row = start;
-    a.OldRows = (r.UndoRow - start) + cur.RowCount;
-    a.NewRows = strings_.PutRegion(start, a.OldRows, old, r.RowAttribute);
-    a.Prefix = static_cast<std::int64_t>(lead.size()) + r.Prefix;
-    a.CurMiddle = cur.Text.substr(p, cur.Text.size() - p - q);
+    a.OldRows = (r.UndoRow - start) + r.UndoRowCount;
+    a.NewRows = strings_.PutRegion(start, a.OldRows, std::move(old), r.RowAttribute);
+    a.Prefix = static_cast<std::int64_t>(lead.Size()) + r.Prefix;
   }
   const std::int64_t repainted = strings_.ReparseFrom(a.Row, true);
   strings_.SetChangeRecord(a.Row, a.OldRows, repainted, a.NewRows);

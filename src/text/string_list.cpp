@@ -476,7 +476,7 @@ std::int64_t TheStringList::Add(std::string_view s) {
   return index;
 }
 
-void TheStringList::InsertBlock(std::int64_t index, std::string_view block,
+void TheStringList::InsertBlock(std::int64_t index, std::string_view block, TByteBlock* owned,
                                 std::span<const TRowSlice> rows) {
   if (index < 0 || index > count_) throw EStringListError(index);
   for (const TRowSlice& r : rows) {
@@ -493,7 +493,7 @@ void TheStringList::InsertBlock(std::int64_t index, std::string_view block,
     id = NewChunk(0);
     Chunk& c = chunks_[id];
     c.used = block.size();
-    c.data = TByteBlock::Copy(block);
+    c.data = owned ? std::move(*owned) : TByteBlock::Copy(block);
   }
   MoveGap(static_cast<std::size_t>(index));
   std::size_t dead = id == kNoChunk ? 0 : chunks_[id].data.Size;
@@ -630,6 +630,89 @@ void TheStringList::InsertRowsFrom(std::int64_t index, const TheStringList& sour
     throw;
   }
   EndUpdate();
+}
+
+void TheStringList::ReplaceRangeFrom(std::int64_t index, std::int64_t count,
+                                     TheStringList& source) {
+  if (&source == this) throw std::invalid_argument("a list cannot take its own rows");
+  if (index < 0 || index > count_) throw EStringListError(index);
+  if (count < 0 || count > count_ - index) throw EStringListError(index + count);
+  const auto fresh = static_cast<std::size_t>(source.count_);
+  // The new rows' slots, made before anything of this list changes: a failure here releases
+  // them and leaves the list as it was.
+  std::vector<Item> made;
+  std::vector<std::uint32_t> taken(source.chunks_.size(), kNoChunk);  // source chunk -> ours
+  std::vector<std::size_t> taken_text(source.chunks_.size(), 0);      // bytes the rows hold there
+  std::vector<std::int64_t> taken_refs(source.chunks_.size(), 0);
+  Changing();
+  try {
+    MakeRoom(fresh > static_cast<std::size_t>(count) ? fresh - static_cast<std::size_t>(count) : 0);
+    made.reserve(fresh);
+    for (std::size_t k = 0; k < fresh; ++k) {
+      const Item& src = source.items_[source.Phys(static_cast<std::int64_t>(k))];
+      Item item{kNoChunk, 0, 0, src.flags, src.flags2};
+      if (src.chunk != kNoChunk) {
+        const Chunk& c = source.chunks_[src.chunk];
+        // A block of its own is taken as it is; the source's append chunk, partly empty, is not.
+        if (src.chunk != source.append_chunk_ && c.data.Size >= kAdoptThreshold) {
+          if (taken[src.chunk] == kNoChunk) taken[src.chunk] = NewChunk(0);
+          item.chunk = taken[src.chunk];
+          item.offset = src.offset;
+          item.length = src.length;
+          taken_text[src.chunk] += src.length;
+          ++taken_refs[src.chunk];
+        } else {
+          const Item stored = StoreText({c.data.Data.get() + src.offset, src.length});
+          item.chunk = stored.chunk;
+          item.offset = stored.offset;
+          item.length = stored.length;
+        }
+      }
+      made.push_back(item);
+    }
+  } catch (...) {
+    for (Item& item : made) {
+      if (item.chunk != kNoChunk && chunks_[item.chunk].data.Size > 0) ReleaseText(item);
+    }
+    for (std::uint32_t id : taken) {
+      if (id != kNoChunk) {
+        chunks_[id] = Chunk{};
+        free_chunks_.push_back(id);
+      }
+    }
+    Changed();
+    throw;
+  }
+  // Nothing below fails but the side tables' small allocations.
+  for (std::size_t c = 0; c < taken.size(); ++c) {
+    if (taken[c] == kNoChunk) continue;
+    Chunk& ours = chunks_[taken[c]];
+    ours.data = std::move(source.chunks_[c].data);
+    ours.used = source.chunks_[c].used;
+    ours.refs = taken_refs[c];
+    live_bytes_ += taken_text[c];
+    dead_bytes_ += ours.used - std::min(ours.used, taken_text[c]);
+  }
+  CutRuns(index, index + count);
+  MoveGap(static_cast<std::size_t>(index));
+  for (std::int64_t k = 0; k < count; ++k)
+    ReleaseText(items_[gap_start_ + gap_len_ + static_cast<std::size_t>(k)]);
+  gap_len_ += static_cast<std::size_t>(count);
+  for (const Item& item : made) {
+    items_[gap_start_++] = item;
+    --gap_len_;
+  }
+  count_ += static_cast<std::int64_t>(fresh) - count;
+  ShiftRuns(index + count, static_cast<std::int64_t>(fresh) - count);
+  EraseSideTables(index, count);
+  ShiftSideTables(index + count, static_cast<std::int64_t>(fresh) - count);
+  for (const auto& [row, value] : source.row_data_)
+    row_data_[index + row] = value;
+  for (auto& [row, value] : source.custom_str_)
+    custom_str_[index + row] = std::move(value);
+  source.Clear();
+  MaybeCompact();
+  Changed();
 }
 
 void TheStringList::RefoldLines(const TLineSplitter& split, std::uint32_t carry2) {

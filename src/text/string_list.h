@@ -89,7 +89,14 @@ class TheStringList : public TStrings {
   // Bulk operations: one Changing/Changed pair each.
   // Inserts rows that are slices of `block` before `index`; a large block is copied once and
   // shared by the rows as their storage.
-  void InsertBlock(std::int64_t index, std::string_view block, std::span<const TRowSlice> rows);
+  void InsertBlock(std::int64_t index, std::string_view block, std::span<const TRowSlice> rows) {
+    InsertBlock(index, block, nullptr, rows);
+  }
+  // The same with a block of the caller's: a large one becomes the rows' storage as it is.
+  void InsertBlock(std::int64_t index, TByteBlock block, std::span<const TRowSlice> rows) {
+    const std::string_view view = block.View();
+    InsertBlock(index, view, &block, rows);
+  }
   // Cuts `block` into lines at CR LF, lone CR and lone LF (a final break gives no empty last
   // line) and inserts them as raCrlf rows before `index`, with the block as their storage.
   // Returns the number of rows inserted.
@@ -100,6 +107,11 @@ class TheStringList : public TStrings {
   // Inserts copies of `count` rows of `source` from `from` (text and all fields) before `index`.
   void InsertRowsFrom(std::int64_t index, const TheStringList& source, std::int64_t from,
                       std::int64_t count);
+  // Replaces the `count` rows from `index` by every row of `source` (text and all fields) and
+  // leaves `source` empty. The source's large text blocks are taken over rather than copied, so
+  // putting a long line in costs no copy of it; small texts are copied into this list's chunks.
+  // On a failure this list is as it was.
+  void ReplaceRangeFrom(std::int64_t index, std::int64_t count, TheStringList& source);
   // Deletes `count` rows from `index`.
   void DeleteRange(std::int64_t index, std::int64_t count);
 
@@ -174,6 +186,9 @@ class TheStringList : public TStrings {
     return items_[Phys(index)];
   }
 
+  // `owned`, when given, holds `block`'s bytes and may be taken instead of copying them.
+  void InsertBlock(std::int64_t index, std::string_view block, TByteBlock* owned,
+                   std::span<const TRowSlice> rows);
   void MoveGap(std::size_t to);
   void MakeRoom(std::size_t extra);  // grows so the gap holds `extra` slots
   Item StoreText(std::string_view s);

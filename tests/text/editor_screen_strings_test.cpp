@@ -82,6 +82,60 @@ TEST(Document, RangeTextAndDeleteRowsClampAtTheEnd) {
   EXPECT_EQ(f.doc.DeleteRows(1, 1), 0);
 }
 
+TEST(Document, RowsTextReadsRowsInPlaceAsRangeTextJoinsThem) {
+  // Two texts over rows cut at different places: the common ends and the pieces read in place
+  // must be those of the joined strings, wherever the row and line-break boundaries fall.
+  std::mt19937 rng(2024);
+  auto make = [&](const std::string& text, TEditorStringList& list) {
+    // Rows of 0..5 bytes; a row ends with CR LF when the text has one there, else folds.
+    std::size_t at = 0;
+    while (at < text.size()) {
+      if (text.compare(at, 2, "\r\n") == 0) {
+        if (list.Count() == 0 || list.GetRowAttribute(list.Count() - 1) != raWrapped) list.Add("");
+        list.SetRowAttribute(list.Count() - 1, raCrlf);
+        at += 2;
+        continue;
+      }
+      std::size_t len = std::min<std::size_t>(rng() % 6, text.size() - at);
+      const std::size_t cr = text.find("\r\n", at);
+      if (cr != std::string::npos) len = std::min(len, cr - at);
+      list.Add(text.substr(at, len));
+      list.SetRowAttribute(list.Count() - 1, raWrapped);
+      at += len;
+    }
+    if (list.Count() > 0 && list.GetRowAttribute(list.Count() - 1) == raWrapped)
+      list.SetRowAttribute(list.Count() - 1, raEof);
+  };
+  auto random_text = [&] {
+    std::string t;
+    const std::size_t n = rng() % 14;
+    for (std::size_t i = 0; i < n; ++i)
+      t += rng() % 5 == 0 ? std::string("\r\n") : std::string(1, "abc"[rng() % 3]);
+    return t;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const std::string a = random_text();
+    const std::string b = rng() % 3 == 0 ? a : random_text();
+    TEditorStringList la, lb;
+    make(a, la);
+    make(b, lb);
+    const TRowsText ta(la, 0, la.Count()), tb(lb, 0, lb.Count());
+    ASSERT_EQ(ta.Size(), a.size()) << a;
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t p = 0, q = 0;
+    while (p < n && a[p] == b[p])
+      ++p;
+    while (q < n - p && a[a.size() - 1 - q] == b[b.size() - 1 - q])
+      ++q;
+    EXPECT_EQ(TRowsText::CommonEnds(ta, tb), std::make_pair(p, q)) << a << " | " << b;
+    const std::size_t from = rng() % (a.size() + 1);
+    const std::size_t to = from + rng() % (a.size() - from + 1);
+    std::string piece = "x";
+    ta.AppendTo(piece, from, to);
+    EXPECT_EQ(piece, "x" + a.substr(from, to - from));
+  }
+}
+
 TEST(Document, MarksFollowEdits) {
   struct Case {
     const char* name;

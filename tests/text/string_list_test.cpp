@@ -189,7 +189,7 @@ TEST(StringList, RandomEditsMatchAPlainVector) {
   };
   for (int step = 0; step < 4000; ++step) {
     const auto n = static_cast<std::int64_t>(model.size());
-    switch (rng() % 7) {
+    switch (rng() % 8) {
       case 0:
       case 1: {
         std::int64_t at = n ? static_cast<std::int64_t>(rng() % (n + 1)) : 0;
@@ -253,6 +253,41 @@ TEST(StringList, RandomEditsMatchAPlainVector) {
           flags[static_cast<size_t>(at)] = f;
         }
         break;
+      case 7: {
+        // Rows of another list, some in a block it holds (taken over), some stored one by one.
+        std::int64_t at = n ? static_cast<std::int64_t>(rng() % (n + 1)) : 0;
+        std::int64_t cnt =
+            at < n ? static_cast<std::int64_t>(rng() % std::min<std::int64_t>(n - at, 4)) : 0;
+        TEditorStringList source;
+        std::string block;
+        std::vector<TRowSlice> rows;
+        std::vector<std::string> texts;
+        const int k = static_cast<int>(rng() % 4);
+        for (int i = 0; i < k; ++i) {
+          std::string t = rand_text();
+          rows.push_back({block.size(), t.size(), raCrlf});
+          block += t;
+          texts.push_back(t);
+        }
+        if (rng() % 2) block.resize(block.size() + 70000, 'q');
+        source.InsertBlock(0, block, rows);
+        for (int i = 0; i < static_cast<int>(rng() % 3); ++i) {
+          texts.push_back(rand_text());
+          source.Add(texts.back());
+        }
+        std::vector<std::uint32_t> fresh_flags;
+        for (std::int64_t i = 0; i < source.Count(); ++i) {
+          fresh_flags.push_back(static_cast<std::uint32_t>(rng()));
+          source.SetRowFlags(i, fresh_flags.back());
+        }
+        list.ReplaceRangeFrom(at, cnt, source);
+        ASSERT_EQ(source.Count(), 0);
+        model.erase(model.begin() + at, model.begin() + at + cnt);
+        model.insert(model.begin() + at, texts.begin(), texts.end());
+        flags.erase(flags.begin() + at, flags.begin() + at + cnt);
+        flags.insert(flags.begin() + at, fresh_flags.begin(), fresh_flags.end());
+        break;
+      }
     }
     ASSERT_EQ(list.Count(), static_cast<std::int64_t>(model.size()));
     if (step % 97 == 0) {
@@ -327,7 +362,17 @@ TEST(StringList, RowsInPlaceAreTheirJoinedTextThroughEdits) {
     for (int step = 0; step < 400; ++step) {
       const auto n = list.Count();
       const auto at = static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(n));
-      switch (rng() % 9) {
+      switch (rng() % 10) {
+        case 9: {
+          // Rows of another list, a large block taken over or small texts copied.
+          TEditorStringList source;
+          std::string t = line() + "\r\n" + line();
+          if (rng() % 2) t += std::string(70000, 'b');
+          source.InsertBlock(0, t,
+                             std::vector<TRowSlice>{{0, 2, raCrlf}, {2, t.size() - 2, raWrapped}});
+          list.ReplaceRangeFrom(at, std::min<std::int64_t>(n - at, rng() % 3), source);
+          break;
+        }
         case 0:
           list.Put(at, line());
           break;
@@ -370,6 +415,65 @@ TEST(StringList, RowsInPlaceAreTheirJoinedTextThroughEdits) {
       check(step);
     }
   }
+}
+
+TEST(StringList, ReplaceRangeFromTakesLargeBlocksAndCopiesSmallTexts) {
+  TEditorStringList list;
+  for (const char* t : {"a", "b", "c", "d"})
+    list.Add(t);
+  list.SetRowData(1, 11);
+  list.SetCustomStr(2, "old");
+  list.SetRowData(3, 33);
+
+  TEditorStringList source;
+  const std::string block = std::string(100000, 'x') + "\r\n" + "tail";
+  const TRowSlice rows[] = {{0, 100000, raCrlf}, {100002, 4, raEof}};
+  source.InsertBlock(0, block, rows);
+  source.Add("small");
+  source.SetRowFlags(0, 0x12345678u);
+  source.SetRowFlags2(2, 0x80010000u);
+  source.SetRowData(1, 7);
+  source.SetCustomStr(2, "state");
+  const char* const big = source.GetView(0).data();
+  const char* const small = source.GetView(2).data();
+
+  EventCounter events;
+  events.Attach(list);
+  list.ReplaceRangeFrom(1, 2, source);  // "b" and "c" go
+  EXPECT_EQ(events.changing, 1);
+  EXPECT_EQ(events.changed, 1);
+  EXPECT_EQ(source.Count(), 0);
+  ASSERT_EQ(list.Count(), 5);
+  const std::vector<std::string> want = {"a", std::string(100000, 'x'), "tail", "small", "d"};
+  for (std::int64_t i = 0; i < 5; ++i)
+    EXPECT_EQ(list.GetView(i), want[static_cast<std::size_t>(i)]) << i;
+  EXPECT_EQ(list.GetView(1).data(), big);    // the block is taken as it is
+  EXPECT_NE(list.GetView(3).data(), small);  // a small text is copied into the list's chunks
+  EXPECT_EQ(list.GetRowFlags(1), 0x12345678u);
+  EXPECT_EQ(list.GetRowAttribute(2), raEof);
+  EXPECT_EQ(list.GetRowFlags2(3), 0x80010000u);
+  // Side tables: the replaced rows' entries go, the new rows bring theirs, later rows move.
+  EXPECT_EQ(list.GetRowData(1), 0);
+  EXPECT_EQ(list.GetRowData(2), 7);
+  EXPECT_EQ(list.GetCustomStr(3), "state");
+  EXPECT_EQ(list.GetRowData(4), 33);
+  EXPECT_EQ(list.GetCustomStr(2), "");
+
+  // The taken block is the list's own: its rows can be edited and deleted like any other.
+  list.Put(2, "TAIL");
+  list.DeleteRange(1, 1);
+  EXPECT_EQ(list.GetView(1), "TAIL");
+  EXPECT_LT(list.MemoryUsage(), std::size_t{1} << 20);
+
+  // Replacing rows by nothing deletes them; bad ranges and the list itself are refused.
+  TEditorStringList empty;
+  list.ReplaceRangeFrom(0, 2, empty);
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.GetView(0), "small");
+  EXPECT_THROW(list.ReplaceRangeFrom(1, 2, empty), EStringListError);
+  EXPECT_THROW(list.ReplaceRangeFrom(3, 0, empty), EStringListError);
+  EXPECT_THROW(list.ReplaceRangeFrom(0, 1, list), std::invalid_argument);
+  EXPECT_EQ(list.Count(), 2);
 }
 
 TEST(StringList, CopyRowCopiesAllFields) {
