@@ -6,15 +6,17 @@
 # Marks come from the program's start-up probe (PORO_STARTUP_PROBE); the start times from here,
 # just before the program is started. The files are in the page cache: these are warm starts.
 set -euo pipefail
-exe="$PORO_BUILD/PoroEditor"
+# PORO_APP names another PoroEditor to time, an installed one (e.g. /usr/bin/PoroEditor).
+exe="${PORO_APP:-$PORO_BUILD/PoroEditor}"
 peer="$PORO_BUILD/bench/bench_ui_minimal_window"
 gen="$PORO_BUILD/bench/bench_load_save"
 big="$PORO_BENCH_DATA/load_100mb.txt"
-[ -x "$exe" ] || { echo "PoroEditor not built"; exit 1; }
+[ -x "$exe" ] || { echo "$exe: not built"; exit 1; }
 work=$(mktemp -d)
 first=""
 cleanup() {
-  [ -n "$first" ] && kill "$first" 2>/dev/null && wait "$first" 2>/dev/null
+  # The first instance ends by this signal; its status must not become the script's.
+  if [ -n "$first" ] && kill "$first" 2>/dev/null; then wait "$first" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
