@@ -184,6 +184,7 @@ bool TEditor::SearchInPieces(std::string_view pattern, TSearchOptions options, s
   const std::int64_t n = RowCount();
   const std::int64_t margin = PieceMargin(pattern);
   const std::int64_t piece = FSearchPieceBytes;
+  const std::int64_t window = std::min<std::int64_t>(piece, std::int64_t{64} << 10);
   auto ends_line = [&](std::int64_t r) { return FList->GetRowAttribute(r) == raCrlf; };
   // Whether a run of rows in place worth reading as one piece begins at row r (or ends before
   // it, backwards): the row-by-row pieces stop there.
@@ -220,7 +221,7 @@ bool TEditor::SearchInPieces(std::string_view pattern, TSearchOptions options, s
         const std::int64_t candidates = static_cast<std::int64_t>(run.size()) - tail;
         if (start < candidates) {
           std::int64_t s = std::max<std::int64_t>(0, start), length = 0;
-          if (SearchBufferWithin(run, s, length, pattern, options, 0, candidates - 1)) {
+          if (SearchBufferInWindows(run, s, length, pattern, options, 0, candidates - 1, window)) {
             const std::int64_t hit_row = FList->InPlaceRowAt(at, s);  // moves s to it
             ShowSearchHit(hit_row, s, length);
             return true;
@@ -310,7 +311,7 @@ bool TEditor::SearchInPieces(std::string_view pattern, TSearchOptions options, s
       const std::int64_t candidates = static_cast<std::int64_t>(run.size()) - past;
       s = static_cast<std::int64_t>(run.size());
       length = 0;
-      if (SearchBufferWithin(run, s, length, pattern, options, 0, candidates - 1)) {
+      if (SearchBufferInWindows(run, s, length, pattern, options, 0, candidates - 1, window)) {
         const std::int64_t hit_row = FList->InPlaceRowAt(from, s);  // moves s to it
         ShowSearchHit(hit_row, s, length);
         return true;
@@ -361,7 +362,9 @@ std::int64_t TEditor::ReplaceAll(std::string_view pattern, std::string_view repl
     std::int64_t Start, Length;
   };
   std::vector<THit> hits;
-  for (std::int64_t start = 0, length = 0; SearchBuffer(text, start, length, pattern, options);
+  const auto text_end = static_cast<std::int64_t>(text.size());
+  for (std::int64_t start = 0, length = 0;
+       SearchBufferInWindows(text, start, length, pattern, options, 0, text_end);
        start += length, length = 0)
     hits.push_back({start, length});
   if (hits.empty()) return 0;

@@ -574,4 +574,23 @@ bool SearchBufferWithin(std::string_view buffer, std::int64_t& start, std::int64
   return false;
 }
 
+bool SearchBufferInWindows(std::string_view buffer, std::int64_t& start, std::int64_t& length,
+                           std::string_view pattern, TSearchOptions options, std::int64_t first,
+                           std::int64_t last, std::int64_t window) {
+  if (options.Contains(soDown)) {
+    for (std::int64_t lo = std::max(first, start + length); lo <= last; lo += window, window *= 2) {
+      const std::int64_t hi = lo > last - window ? last : lo + window - 1;
+      if (SearchBufferWithin(buffer, start, length, pattern, options, lo, hi)) return true;
+      if (hi == last) break;
+    }
+    return false;
+  }
+  for (std::int64_t hi = std::min(last, start); hi >= first; hi -= window, window *= 2) {
+    const std::int64_t lo = hi < first + window ? first : hi - window + 1;
+    if (SearchBufferWithin(buffer, start, length, pattern, options, lo, hi)) return true;
+    if (lo == first) break;
+  }
+  return false;
+}
+
 }  // namespace poro

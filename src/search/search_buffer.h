@@ -74,4 +74,12 @@ bool SearchBufferWithin(std::string_view buffer, std::int64_t& start, std::int64
                         std::string_view pattern, TSearchOptions options, std::int64_t first,
                         std::int64_t last);
 
+// SearchBufferWithin over the candidates [first, last] in windows that grow from `window` bytes
+// in the search's direction. A scan for a byte the text lacks runs to the end of the candidates
+// it is given, so this finds a hit near the start without reading the rest of a long buffer,
+// and a caller that steps through many hits does not read the whole buffer again for each.
+bool SearchBufferInWindows(std::string_view buffer, std::int64_t& start, std::int64_t& length,
+                           std::string_view pattern, TSearchOptions options, std::int64_t first,
+                           std::int64_t last, std::int64_t window = std::int64_t{64} << 10);
+
 }  // namespace poro

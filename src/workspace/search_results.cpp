@@ -43,7 +43,9 @@ std::vector<std::int64_t> LinesContaining(const TEditorScreenStrings& doc, std::
   }
   const TSearchOptions options = TSearchOptions(soDown) | TSearchOptions(soNoMatchZenkaku);
   std::size_t line = 0;
-  for (std::int64_t start = 0, length = 0; SearchBuffer(text, start, length, key, options);) {
+  const auto text_end = static_cast<std::int64_t>(text.size());
+  for (std::int64_t start = 0, length = 0;
+       SearchBufferInWindows(text, start, length, key, options, 0, text_end);) {
     while (line + 1 < line_starts.size() && line_starts[line + 1] <= start)
       ++line;
     lines.push_back(static_cast<std::int64_t>(line));
