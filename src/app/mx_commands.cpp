@@ -470,9 +470,14 @@ void Tmx_form::ApplySettings() {
   const TSettingsInEffect settings = ReadSettingsInEffect(*settings_store_);
   for (int i = 0; i < ws_->PageCount(); ++i) {
     TPage& page = ws_->Page(i);
-    ApplySettingsToEditor(WidgetOf(page.Editor())->Editor(), settings, page.IsGrep());
-    if (page.SplitEditor())
-      ApplySettingsToEditor(WidgetOf(*page.SplitEditor())->Editor(), settings, page.IsGrep());
+    for (TPageEditor* pe : {&page.Editor(), page.SplitEditor()}) {
+      if (!pe) continue;
+      TEditor& e = WidgetOf(*pe)->Editor();
+      ApplySettingsToEditor(e, settings, page.IsGrep());
+      // The colour scheme carries the editor's own drag; document editors keep the desktop's,
+      // or a selection could no longer be dragged to other programs.
+      e.Caret().SelDragMode = dmManual;
+    }
   }
   ws_->Conversions = {settings.SaveZenkakuSpace, settings.SaveTrimLineEnd, settings.SaveExpandTab};
   ws_->WordWrapSetting = settings.WordWrap;

@@ -211,6 +211,8 @@ void Tmx_form::HookEditor(TEditorWidget* widget) {
                         int selected) { EditorDrawLine(sender, canvas, index, y, rect, selected); };
   // The window's menu and shortcuts stand in for the editor's own.
   e.PopupMenuShortcuts = false;
+  // A selection is dragged through the desktop's drag and drop, so it can go to other programs.
+  e.Caret().SelDragMode = dmManual;
   widget->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(widget, &QWidget::customContextMenuRequested, this, [this, widget](const QPoint& at) {
     if (popup_menu_) popup_menu_->popup(widget->mapToGlobal(at));
