@@ -1,7 +1,9 @@
 // The program's start: one instance per user, then the main window.
 #include <QApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QPointer>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -55,6 +57,12 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("PoroEditor"));
   QGuiApplication::setDesktopFileName(QStringLiteral("poroeditor"));
   QApplication::setWindowIcon(poro::ProgramIcon());
+  // Qt's own buttons and dialogs (はい, いいえ, キャンセル, the file dialog) in Japanese, the
+  // program's only language; without the translations package they stay in English.
+  QTranslator qt_japanese;
+  if (qt_japanese.load(QStringLiteral("qtbase_ja"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qt_japanese);
   QStringList files;
   for (const std::string& name : names)
     files << QFile::decodeName(QByteArray::fromStdString(name));
