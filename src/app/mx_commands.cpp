@@ -23,6 +23,7 @@
 #include "editor/editor.h"
 #include "editor/editor_prop.h"
 #include "editor/ui/editor_widget.h"
+#include "macro/key_macro.h"
 #include "print/ui/print_command.h"
 #include "settings/reg_manager.h"
 #include "settings/ui/apply_settings.h"
@@ -197,6 +198,8 @@ TCommandState Tmx_form::CommandState() const {
     s.Underline = e->Marks().Underline().Visible();
   }
   s.GrepActive = page && page->IsGrep();
+  s.Recording = key_macro_ && (key_macro_->State() == TKeyMacroState::Recording ||
+                               key_macro_->State() == TKeyMacroState::Playing);
   s.Split = IsSplit();
   s.Transparent = transparent_;
   s.TransparencySupported = TransparencySupported;

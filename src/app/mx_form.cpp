@@ -34,7 +34,11 @@
 #include "editor/editor_prop.h"
 #include "editor/ui/editor_widget.h"
 #include "fountain/main_window_defaults.h"
+#include "macro/key_macro.h"
+#include "macro/ui/fm_zad.h"
+#include "search/ui/fm_grep.h"
 #include "workspace/blank_marks.h"
+#include "workspace/editor_key_macro.h"
 #include "workspace/links.h"
 #include "workspace/workspace_texts.h"
 
@@ -136,12 +140,16 @@ Tmx_form::Tmx_form(QWidget* parent, TDialogs* dialogs)
   CreateActions();
   BindPanes();
   CreateResultsPane();
+  CreateGrep();
+  CreateKeyMacro();
   // The first page, "無題(1)"; the next new document is number 2.
   ws_->al_NewExecute();
   resize(800, 600);
 }
 
 Tmx_form::~Tmx_form() {
+  if (fm_grep_) fm_grep_->StopRun();
+  MacroForget(nullptr);
   // The pages go before the window's children, so no editor event reaches a half-gone window.
   ws_.reset();
 }
@@ -247,6 +255,7 @@ void Tmx_form::PageRemoving(TPage& page, int index) {
     tab->setParent(nullptr);
     for (QObject* child : tab->findChildren<TEditorWidget*>()) {
       auto* w = static_cast<TEditorWidget*>(child);
+      MacroForget(w);
       w->removeEventFilter(this);
       w->viewport()->removeEventFilter(this);
       w->Editor().OnCaretMoved = nullptr;
@@ -351,7 +360,10 @@ bool Tmx_form::FormKeyDown(QKeyEvent* event) {
   }
   if (page && page->IsGrep()) {
     // Nothing is typed into the grep results; moving around them still works.
-    if (key == Qt::Key_F10) return true;
+    if (key == Qt::Key_F10) {
+      al_GrepJumpExecute();
+      return true;
+    }
     if (!event->text().isEmpty() && !(mods & Qt::ControlModifier)) return true;
   }
   ws_->CheckFileUpdate();
@@ -373,6 +385,12 @@ bool Tmx_form::eventFilter(QObject* watched, QEvent* event) {
         ws_->CheckFileUpdate();
         panes_->FollowActiveDocument();
       }
+      break;
+    case QEvent::FocusIn:
+      MacroFollowFocus(widget);
+      break;
+    case QEvent::InputMethod:
+      if (watched == QApplication::focusWidget()) MacroInputMethod(event);
       break;
     case QEvent::MouseButtonDblClick:
       if (watched != widget && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -400,6 +418,14 @@ void Tmx_form::mousePressEvent(QMouseEvent* event) {
 }
 
 void Tmx_form::closeEvent(QCloseEvent* event) {
+  if (fm_grep_) fm_grep_->StopRun();
+  if (fm_zad_ && fm_zad_->Running()) {
+    // A macro program runs inside this event: it is stopped, and the window closes after it.
+    event->ignore();
+    fm_zad_->StopThen(
+        [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
+    return;
+  }
   if (!ws_->CloseQuery()) {
     event->ignore();
     return;

@@ -38,6 +38,11 @@ class TEditorProp;
 class TFormSearch;
 class TReplaceDialog;
 class Canvas;
+class Tfm_Grep;
+struct TGrepResults;
+class TKeyMacro;
+class TEditorMacroControl;
+class Tfm_ZAD;
 struct TCanvasRect;
 
 class Tmx_form : public QMainWindow, public TWorkspaceHost {
@@ -164,6 +169,22 @@ class Tmx_form : public QMainWindow, public TWorkspaceHost {
   void al_ExploerExecute();
   void al_ConfigExecute();
   void al_CloseKensakuExecute();
+  // Grep: the results page and the grep window; the jump to the hit under the caret.
+  void al_GrepExecute();
+  void al_GrepJumpExecute();
+  Tfm_Grep* fm_Grep() const { return fm_grep_; }
+  const TGrepResults& GrepResults() const { return *grep_results_; }
+  // Key macros: record start/stop, play, save and load; the macro follows the focused editor.
+  void al_Macro_RecExecute();
+  void al_Macro_ExcecExecute();
+  void al_Macro_saveExecute();
+  void al_Macro_LoadExecute();
+  TKeyMacro& mx_KeyMacro() const { return *key_macro_; }
+  // The folder of the ".pma" files: "PMacro" beside the settings file.
+  static std::string MacroFolder();
+  // The macro window (made on first use).
+  void al_ZADExecute();
+  Tfm_ZAD* fm_ZAD();
 
   // ---- TWorkspaceHost ----
   std::unique_ptr<TPageEditor> CreatePageEditor(TPageEditor* settings_from) override;
@@ -239,6 +260,16 @@ class Tmx_form : public QMainWindow, public TWorkspaceHost {
   std::unique_ptr<TMxPanes> panes_;
   bool syncing_ = false;  // the window is mirroring the workspace: tab signals are not news
   bool link_cursor_ = false;
+  std::unique_ptr<TGrepResults> grep_results_;
+  Tfm_Grep* fm_grep_ = nullptr;
+  void CreateGrep();
+  std::unique_ptr<TKeyMacro> key_macro_;
+  std::unique_ptr<TEditorMacroControl> macro_control_;
+  void CreateKeyMacro();
+  void MacroFollowFocus(TEditorWidget* widget);
+  void MacroForget(TEditorWidget* widget);
+  bool MacroInputMethod(QEvent* event);
+  Tfm_ZAD* fm_zad_ = nullptr;
 };
 
 }  // namespace poro
