@@ -10,12 +10,20 @@ TEditorMacroControl::~TEditorMacroControl() {
 }
 
 void TEditorMacroControl::HookKeys(TKeyMacro& macro) {
-  editor_.OnKeyDown = [&macro](TEditor&, TKeyCode& key, TShiftState shift) {
-    // The macro's own keys start and stop it; they are never part of it.
-    if ((shift & (ssCtrl | ssAlt | ssShift)) == ssCtrl && (key == 'M' || key == 'P')) return;
+  editor_.OnKeyDown = [this, &macro](TEditor&, TKeyCode& key, TShiftState shift) {
+    // The macro's own keys start and stop it; they are never part of it, nor is the control
+    // character the same keystroke types (Ctrl+P reaches the editor while its command is
+    // disabled, during a recording).
+    skip_char_ = (shift & (ssCtrl | ssAlt | ssShift)) == ssCtrl && (key == 'M' || key == 'P');
+    if (skip_char_) return;
     macro.RecordKeyDown(key, shift);
   };
-  editor_.OnKeyPress = [&macro](TEditor&, char& ch) {
+  editor_.OnKeyPress = [this, &macro](TEditor&, char& ch) {
+    if (skip_char_ && (ch == '\r' || ch == '\x10')) {
+      skip_char_ = false;
+      return;
+    }
+    skip_char_ = false;
     macro.RecordChar(static_cast<std::uint8_t>(ch), 0);
   };
   hooked_ = true;
@@ -26,6 +34,7 @@ void TEditorMacroControl::UnhookKeys() {
   editor_.OnKeyDown = nullptr;
   editor_.OnKeyPress = nullptr;
   hooked_ = false;
+  skip_char_ = false;
 }
 
 void TEditorMacroControl::SendKeyDown(TKeyCode key, TShiftState shift) {

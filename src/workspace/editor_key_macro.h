@@ -23,6 +23,7 @@ class TEditorMacroControl : public TKeyMacroControl {
  private:
   TEditor& editor_;
   bool hooked_ = false;
+  bool skip_char_ = false;  // the character of a Ctrl+M or Ctrl+P keystroke is not recorded
 };
 
 }  // namespace poro

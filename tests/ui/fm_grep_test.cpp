@@ -90,6 +90,7 @@ TEST(GrepWindow, FillsTheGrepPageAndWarnsAboutWhatItCouldNotRead) {
   EXPECT_EQ(rows[2], "b.txt(1)\x81\x46\x93\xfa\x96\x7b abc");
   EXPECT_EQ(w.form.GrepResults().Count(), 3u);
   EXPECT_FALSE(w.form.ActiveEditor()->Modified);
+  EXPECT_EQ(w.form.Panel(4)->text(), QString());  // no "変更あり" for the results
   EXPECT_FALSE(w.form.ActiveEditor()->List().UndoObj().CanUndo());
   EXPECT_EQ(w.grep->lblFileCount()->text(), QStringLiteral("マッチ数:3"));
   EXPECT_TRUE(w.grep->lbl_time()->text().startsWith(QStringLiteral("検索時間：")));
@@ -100,6 +101,7 @@ TEST(GrepWindow, FillsTheGrepPageAndWarnsAboutWhatItCouldNotRead) {
   EXPECT_FALSE(w.grep->Button3()->isEnabled());
 
   if (const QByteArray dir = qgetenv("PORO_GRAB_DIR"); !dir.isEmpty()) {
+    QApplication::processEvents();
     w.grep->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/grep_window.png"));
     w.form.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/grep_page.png"));
   }

@@ -53,6 +53,16 @@ TEST(ZadWindow, RunsTheProgramAgainstTheActiveDocument) {
     w.zad->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/zad_window.png"));
 }
 
+TEST(ZadWindow, DelStrShowsWholeCharactersFromTheCaretColumn) {
+  ZadWindow w;
+  w.form.ActiveEditor()->Lines().SetTextStr("a\x93\xfa\x96\x7b\x8c\xea");  // "a日本語"
+  // From the column of 日, three bytes would end inside 本: only 日 is shown. From the column of
+  // 本, four bytes are 本語.
+  w.Program("begin Col := 1; DelStr(3); Col := 3; DelStr(4) end");
+  w.zad->Button1Click();
+  EXPECT_EQ(w.dialogs.Texts("message"), (std::vector<std::string>{"日", "本語"}));
+}
+
 TEST(ZadWindow, EscFromAnyControlStopsALongRun) {
   ZadWindow w;
   w.Program("var i: Integer; begin i := 0; while 1 do i := i + 1 end");

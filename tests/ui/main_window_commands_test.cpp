@@ -96,7 +96,9 @@ TEST(MainWindowCommands, EnabledAndCheckedFollowTheWindow) {
   EXPECT_TRUE(w.Enabled("al_lineOrikaeshi"));
   EXPECT_FALSE(w.Checked("al_BoxSelect"));
   EXPECT_FALSE(w.Checked("al_WindowP"));
-  // Commands other windows bind later stay disabled until then.
+  // A command without a handler is disabled until one is bound.
+  EXPECT_TRUE(w.Enabled("al_Macro_Rec"));
+  w.form.SetCommandHandler("al_Macro_Rec", nullptr);
   EXPECT_FALSE(w.Enabled("al_Macro_Rec"));
   w.form.SetCommandHandler("al_Macro_Rec", [] {});
   EXPECT_TRUE(w.Enabled("al_Macro_Rec"));

@@ -227,6 +227,7 @@ void Tfm_ZAD::Button1Click() {
   // Esc from any control of this window stops the run.
   qApp->installEventFilter(this);
   std::string error;
+  stop_text_.clear();
   try {
     zad_.Execute();
   } catch (const EZadError& ex) {
@@ -244,16 +245,20 @@ void Tfm_ZAD::Button1Click() {
     then();
     return;
   }
+  if (!stop_text_.empty()) error = std::move(stop_text_);
+  stop_text_.clear();
   if (!error.empty()) dialogs_.ShowMessage(error, TMessageKind::Error);
 }
 
 void Tfm_ZAD::Stop() {
   if (!zad_.Running()) return;
   // The interpreter raises its stop message for the caller; here the caller is an event
-  // handler, which must not throw into the event loop. The run ends at its next check.
+  // handler, which must not throw into the event loop. The run ends at its next check, and the
+  // message is shown once it has.
   try {
     zad_.Stop();
-  } catch (const EZadError&) {
+  } catch (const EZadError& ex) {
+    stop_text_ = ex.what();
   }
 }
 

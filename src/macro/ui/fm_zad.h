@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "macro/dazu_davore.h"
 
@@ -66,6 +67,7 @@ class Tfm_ZAD : public QWidget {
   QPushButton* save_btn_;
   bool first_show_ = true;
   std::function<void()> after_run_;
+  std::string stop_text_;  // the interpreter's message for a run stopped from the window
 };
 
 }  // namespace poro

@@ -80,10 +80,9 @@ Tfm_Grep::Tfm_Grep(TWorkspace& workspace, TGrepResults& results, TDialogs& dialo
   grid->addWidget(mask_, 2, 1, 1, 2);
   grid->setColumnStretch(1, 1);
   auto* status = new QHBoxLayout;
-  status->addWidget(lbl_time_);
-  status->addWidget(lbl_count_);
-  status->addWidget(lbl_warnings_);
-  status->addStretch(1);
+  status->addWidget(lbl_time_, 1);
+  status->addWidget(lbl_count_, 1);
+  lbl_warnings_->setWordWrap(true);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(grep_btn_);
@@ -92,6 +91,7 @@ Tfm_Grep::Tfm_Grep(TWorkspace& workspace, TGrepResults& results, TDialogs& dialo
   auto* top = new QVBoxLayout(this);
   top->addLayout(grid);
   top->addLayout(status);
+  top->addWidget(lbl_warnings_);
   top->addLayout(buttons);
   resize(520, sizeHint().height());
 
@@ -156,12 +156,12 @@ void Tfm_Grep::GrepBtnClick() {
     dialogs_.ShowMessage(std::string("検索語の正規表現が正しくありません\r\n") + e.what() + "（" +
                              std::to_string(e.ErrorPos) + "文字目）",
                          TMessageKind::Error);
-    page_->Editor().SetModified(false);
+    Unmodified();
     return;
   } catch (const EFileError&) {
     dialogs_.ShowMessage("検索対象フォルダが見つかりません\r\n" + Utf8(edit1_->text()),
                          TMessageKind::Error);
-    page_->Editor().SetModified(false);
+    Unmodified();
     return;
   }
   grep_btn_->setEnabled(false);
@@ -204,6 +204,14 @@ void Tfm_Grep::Drain() {
   if (ended) Finish(!quiet_);
 }
 
+void Tfm_Grep::Unmodified() {
+  // The results are not the user's edit: nothing asks to save them.
+  TPage* page = GrepPage();
+  if (!page) return;
+  page->Editor().SetModified(false);
+  ws_.UpdateModifiedPanel();
+}
+
 void Tfm_Grep::Finish(bool tell) {
   if (finishing_) return;
   finishing_ = true;
@@ -213,7 +221,7 @@ void Tfm_Grep::Finish(bool tell) {
   unsetCursor();
   grep_btn_->setEnabled(true);
   cancel_btn_->setEnabled(false);
-  if (TPage* page = GrepPage()) page->Editor().SetModified(false);
+  Unmodified();
   if (tell) {
     switch (job_.State()) {
       case TGrepJobState::Done: {

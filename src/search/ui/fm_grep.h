@@ -60,6 +60,7 @@ class Tfm_Grep : public QDialog {
  private:
   void Browse();
   void Finish(bool tell);
+  void Unmodified();
   TPage* GrepPage() const;
 
   TWorkspace& ws_;
