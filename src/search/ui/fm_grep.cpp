@@ -177,11 +177,11 @@ void Tfm_Grep::Drain() {
   if (!page && !ended) job_.Cancel();  // the page was closed under the run
   if (page && !batch.Hits.empty()) {
     std::string text;
-    for (const TGrepHit& hit : batch.Hits) {
+    for (TGrepHit& hit : batch.Hits) {
       text += GrepPageLine(hit, kPageLineCap);
       text += "\r\n";
-      results_.GrepFileList.push_back(hit.Path);
       results_.GrepLineList.push_back(hit.LineNo - 1);
+      results_.GrepFileList.push_back(std::move(hit.Path));
     }
     TEditorScreenStrings& doc = page->Document();
     doc.ReplaceRows(doc.Count(), 0, text);
