@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <fstream>
 
 #include "app/mx_form.h"
@@ -142,6 +143,24 @@ TEST(GrepWindow, CancelStopsTheRunAndKeepsTheHitsFound) {
   EXPECT_EQ(w.dialogs.Texts("message"), std::vector<std::string>{"検索を中断しました"});
   EXPECT_LT(w.form.GrepResults().Count(), 200u);
   EXPECT_EQ(static_cast<size_t>(w.form.ActiveEditor()->RowCount()), w.form.GrepResults().Count());
+}
+
+TEST(GrepWindow, CancelDropsHitsThePageHasNotShownAndSaysTheRunStopped) {
+  // The worker most likely ends before the window takes anything: every hit is still waiting
+  // when キャンセル is pressed. The run must stop there, not fill the page first, and it must not
+  // be reported as complete with hits missing.
+  GrepWindow w;
+  for (int i = 0; i < 20; ++i)
+    w.File(QStringLiteral("f%1.txt").arg(i), "needle\r\nneedle\r\n");
+  w.grep->Edit1()->setText(w.dir.path());
+  w.grep->Edit2()->setText(QStringLiteral("needle"));
+  w.grep->GrepBtnClick();
+  QThread::msleep(300);
+  w.grep->Button3()->click();
+  w.WaitEnd();
+  EXPECT_EQ(w.dialogs.Texts("message"), std::vector<std::string>{"検索を中断しました"});
+  EXPECT_EQ(w.form.GrepResults().Count(), 0u);
+  EXPECT_TRUE(w.grep->GrepBtn()->isEnabled());
 }
 
 TEST(GrepWindow, F10OpensTheHitsFileAtItsLineAfterTheFolderChanged) {

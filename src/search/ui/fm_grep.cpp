@@ -125,6 +125,8 @@ TPage* Tfm_Grep::GrepPage() const {
 void Tfm_Grep::GrepBtnClick() {
   if (Running()) return;
   results_.Clear();
+  stopping_ = false;
+  dropped_ = false;
   page_ = &ws_.ActivateGrepPage();
   const std::string expression_utf8 = Utf8(edit2_->text());
   std::optional<std::string> expression = Cp932::EncodeUtf8(expression_utf8);
@@ -175,6 +177,10 @@ void Tfm_Grep::Drain() {
   TGrepBatch batch = job_.Take();
   TPage* page = GrepPage();
   if (!page && !ended) job_.Cancel();  // the page was closed under the run
+  if (stopping_ && !batch.Hits.empty()) {
+    dropped_ = true;
+    batch.Hits.clear();
+  }
   if (page && !batch.Hits.empty()) {
     std::string text;
     for (TGrepHit& hit : batch.Hits) {
@@ -223,7 +229,11 @@ void Tfm_Grep::Finish(bool tell) {
   cancel_btn_->setEnabled(false);
   Unmodified();
   if (tell) {
-    switch (job_.State()) {
+    // A run whose last hits were dropped is reported as stopped, even if the worker ended
+    // before it saw the cancel: the page does not hold every hit.
+    const TGrepJobState state =
+        dropped_ && job_.State() == TGrepJobState::Done ? TGrepJobState::Cancelled : job_.State();
+    switch (state) {
       case TGrepJobState::Done: {
         std::string text = "検索を完了しました";
         if (!warnings_.empty())
@@ -247,6 +257,7 @@ void Tfm_Grep::Finish(bool tell) {
 
 void Tfm_Grep::StopRun() {
   if (!job_.Running() && !timer_->isActive()) return;
+  stopping_ = true;
   job_.Cancel();
   job_.Wait();
   quiet_ = true;

@@ -44,7 +44,12 @@ class Tfm_Grep : public QDialog {
   const std::vector<std::string>& Warnings() const { return warnings_; }
 
   void GrepBtnClick();
-  void Button3Click() { job_.Cancel(); }
+  // Hits the worker found but the page has not shown yet are dropped: the run ends at once
+  // however far the page is behind.
+  void Button3Click() {
+    stopping_ = true;
+    job_.Cancel();
+  }
   // Takes what the worker found so far onto the page; ends the run once the worker ended.
   void Drain();
   // Cancels a run and waits for its end (closing the window or the program).
@@ -82,7 +87,9 @@ class Tfm_Grep : public QDialog {
   int64_t matches_ = 0;
   std::vector<std::string> warnings_;
   bool finishing_ = false;
-  bool quiet_ = false;  // a run stopped by closing ends without a message
+  bool stopping_ = false;  // キャンセル pressed or the window closing
+  bool dropped_ = false;   // hits of this run were left off the page
+  bool quiet_ = false;     // a run stopped by closing ends without a message
 };
 
 }  // namespace poro
