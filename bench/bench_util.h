@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,6 +53,40 @@ double MedianSeconds(int reps, F&& f) {
   }
   std::sort(t.begin(), t.end());
   return t[t.size() / 2];
+}
+
+// Processor time of the calling thread, in seconds: what the code costs, whatever the load.
+inline double ThreadCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Monotonic wall time in seconds.
+inline double Wall() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The load average over the last minute, printed beside the figures.
+inline double Load() {
+  std::ifstream in("/proc/loadavg");
+  double l = 0;
+  in >> l;
+  return l;
+}
+
+// Rows joined with CR LF after each, as a document's text.
+inline std::string Join(const std::vector<std::string>& rows) {
+  std::string s;
+  std::size_t n = 0;
+  for (const auto& r : rows)
+    n += r.size() + 2;
+  s.reserve(n);
+  for (const auto& r : rows) {
+    s += r;
+    s += "\r\n";
+  }
+  return s;
 }
 
 }  // namespace poro::bench

@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 
 #include "app/mx_form.h"
+#include "bench_util.h"
 #include "editor/editor.h"
 #include "platform/scripted_dialogs.h"
 #include "search/grep_job.h"
@@ -27,16 +28,8 @@ using namespace poro;
 
 namespace {
 
-double Wall() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double Load() {
-  std::ifstream in("/proc/loadavg");
-  double l = 0;
-  in >> l;
-  return l;
-}
+using poro::bench::Load;
+using poro::bench::Wall;
 
 double PeakMb() {
   std::ifstream in("/proc/self/status");

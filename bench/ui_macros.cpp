@@ -24,35 +24,10 @@ using namespace poro;
 
 namespace {
 
-double ThreadCpu() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Wall() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double Load() {
-  std::ifstream in("/proc/loadavg");
-  double l = 0;
-  in >> l;
-  return l;
-}
-
-std::string Join(const std::vector<std::string>& rows) {
-  std::string s;
-  std::size_t n = 0;
-  for (const auto& r : rows)
-    n += r.size() + 2;
-  s.reserve(n);
-  for (const auto& r : rows) {
-    s += r;
-    s += "\r\n";
-  }
-  return s;
-}
+using poro::bench::Join;
+using poro::bench::Load;
+using poro::bench::ThreadCpu;
+using poro::bench::Wall;
 
 struct TTimes {
   double cpu = 0, wall = 0;

@@ -26,15 +26,8 @@ using namespace poro;
 
 namespace {
 
-double ThreadCpu() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Wall() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using poro::bench::ThreadCpu;
+using poro::bench::Wall;
 
 // Changes every control of every page: each check box flips, each spin box moves within its
 // range, the radio group and the font change, and an extension list gains or loses an entry.

@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "text/editor_screen_strings.h"
 #include "text/editor_strings.h"
 
 using namespace poro;
 
 namespace {
+
+using poro::bench::ThreadCpu;
 
 // Paragraph lines of Japanese prose: kana and kanji sentences with "、", "。", brackets,
 // long-vowel marks and a few ASCII words, CR LF, from a fixed seed.
@@ -68,12 +71,6 @@ struct Times {
   double cpu = 0;      // thread CPU seconds, median
   double cpu_min = 0;  // the least thread CPU time: the cost with the least interference
 };
-
-double ThreadCpu() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // Runs `before` untimed and `f` timed, `reps` times; the medians of wall and thread CPU time.
 template <class B, class F>
