@@ -75,6 +75,15 @@ inline double Load() {
   return l;
 }
 
+// Peak resident memory of the process so far, in MB.
+inline double PeakMb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
 // Rows joined with CR LF after each, as a document's text.
 inline std::string Join(const std::vector<std::string>& rows) {
   std::string s;

@@ -29,15 +29,8 @@ using namespace poro;
 namespace {
 
 using poro::bench::Load;
+using poro::bench::PeakMb;
 using poro::bench::Wall;
-
-double PeakMb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
 
 // Processor time of this process (every thread) or of its waited-for children.
 double Cpu(int who) {

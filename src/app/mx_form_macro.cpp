@@ -55,6 +55,17 @@ std::string BaseName(const std::string& path) {
       .toStdString();
 }
 
+// The ".pma" dialogs start in the "PMacro" folder, made if it is missing.
+TFileDialogOptions MacroFileDialogOptions() {
+  const std::string folder = Tmx_form::MacroFolder();
+  QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(folder)));
+  TFileDialogOptions o;
+  o.InitialFolder = folder;
+  o.Filter = std::string(kMacroFilter);
+  o.DefaultExt = "pma";
+  return o;
+}
+
 }  // namespace
 
 std::string Tmx_form::MacroFolder() {
@@ -156,13 +167,7 @@ void Tmx_form::al_Macro_ExcecExecute() {
 
 void Tmx_form::al_Macro_saveExecute() {
   if (key_macro_->State() != TKeyMacroState::Recorded) return;
-  const std::string folder = MacroFolder();
-  QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(folder)));
-  TFileDialogOptions o;
-  o.InitialFolder = folder;
-  o.Filter = std::string(kMacroFilter);
-  o.DefaultExt = "pma";
-  const std::optional<std::string> path = dialogs_->SaveFileDialog(o);
+  const std::optional<std::string> path = dialogs_->SaveFileDialog(MacroFileDialogOptions());
   if (!path) return;
   try {
     key_macro_->SaveToFile(*path);
@@ -175,13 +180,7 @@ void Tmx_form::al_Macro_saveExecute() {
 
 void Tmx_form::al_Macro_LoadExecute() {
   if (key_macro_->State() == TKeyMacroState::Playing) return;
-  const std::string folder = MacroFolder();
-  QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(folder)));
-  TFileDialogOptions o;
-  o.InitialFolder = folder;
-  o.Filter = std::string(kMacroFilter);
-  o.DefaultExt = "pma";
-  const std::vector<std::string> files = dialogs_->OpenFileDialog(o);
+  const std::vector<std::string> files = dialogs_->OpenFileDialog(MacroFileDialogOptions());
   if (files.empty()) return;
   if (!key_macro_->Control()) MacroFollowFocus(ActiveEditorWidget());
   if (key_macro_->LoadFromFile(files.front()))
